@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// One function per vidi-cli command. Each receives the program name followed by the
+// arguments after the command word (so it can feed QCommandLineParser directly), runs
+// inside an existing QCoreApplication and returns the process exit status.
+int runParseCommand(const QStringList& arguments);

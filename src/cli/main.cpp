@@ -1,0 +1,51 @@
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include "cli/Commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList& arguments);
+};
+
+const Command kCommands[] = {
+    {"parse", "parse coupon messages and print what was found, one JSON object each",
+     runParseCommand},
+};
+
+void printUsage(QTextStream& out) {
+    out << "Usage: vidi-cli COMMAND [OPTIONS] [ARGS...]\n\nCommands:\n";
+    for (const Command& command : kCommands) {
+        out << "  " << QString::fromLatin1(command.name).leftJustified(10) << command.summary
+            << '\n';
+    }
+    out << "\n'vidi-cli COMMAND --help' describes a command and its options.\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vidi-cli"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2 || arguments[1] == u"--help" || arguments[1] == u"-h") {
+        QTextStream out(arguments.size() < 2 ? stderr : stdout);
+        printUsage(out);
+        return arguments.size() < 2 ? 2 : 0;
+    }
+    for (const Command& command : kCommands) {
+        if (arguments[1] == QLatin1String(command.name)) {
+            QStringList rest = arguments.mid(2);
+            rest.prepend(arguments[0] + u' ' + arguments[1]);
+            return command.run(rest);
+        }
+    }
+    QTextStream err(stderr);
+    err << "vidi-cli: unknown command '" << arguments[1] << "'\n\n";
+    printUsage(err);
+    return 2;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The program's two folders.
+// - Resources (keyword files, images, layouts): set by --resources DIR, else the
+//   environment variable VIDI_RESOURCES, else "resources" next to the executable,
+//   else "../share/vidi/resources" relative to it (the installed layout).
+// - Documents (the data folder: store file, counters, device id): set by --data-dir DIR,
+//   else VIDI_DATA_DIR, else the per-user application data folder.
+// Never the working directory.
+class Paths {
+public:
+    Paths() = delete;
+
+    static QString resourcesDir();
+    static void setResourcesDir(const QString& dir);  // empty clears the override
+
+    // The data folder; created on first use when missing.
+    static QString documentsDir();
+    static void setDocumentsDir(const QString& dir);  // empty clears the override
+
+    // Full path of a bundled resource by its file name (with extension), or an empty
+    // string when the resources folder holds no such file.
+    static QString pathForResource(const QString& fileName);
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "parser/ParserSMS.h"
+
+namespace {
+
+TEST(ParserSMS, NullTextIsNotRecognized) {
+    const ParsedSMS parsed = ParserSMS::parse(nullptr);
+    EXPECT_FALSE(parsed.recognized);
+}
+
+}  // namespace
