@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,15 +11,8 @@ namespace platform {
 
 namespace {
 
-QString& resourcesOverride() {
-    static QString dir;
-    return dir;
-}
-
-QString& documentsOverride() {
-    static QString dir;
-    return dir;
-}
+const QString kResourcesSetting = QStringLiteral("VIDI_RESOURCES");
+const QString kDataDirSetting = QStringLiteral("VIDI_DATA_DIR");
 
 // The executable's folder, also before a QCoreApplication exists.
 QString executableDir() {
@@ -28,29 +23,26 @@ QString executableDir() {
 }  // namespace
 
 QString Paths::resourcesDir() {
-    if (!resourcesOverride().isEmpty()) return resourcesOverride();
-    const QString fromEnv = qEnvironmentVariable("VIDI_RESOURCES");
-    if (!fromEnv.isEmpty()) return fromEnv;
+    const QString configured = Settings::value(kResourcesSetting);
+    if (!configured.isEmpty()) return configured;
     const QDir exeDir(executableDir());
     const QString beside = exeDir.filePath(QStringLiteral("resources"));
     if (QFileInfo(beside).isDir()) return beside;
     return QDir::cleanPath(exeDir.filePath(QStringLiteral("../share/vidi/resources")));
 }
 
-void Paths::setResourcesDir(const QString& dir) { resourcesOverride() = dir; }
+void Paths::setResourcesDir(const QString& dir) { Settings::set(kResourcesSetting, dir); }
 
 QString Paths::documentsDir() {
-    QString dir = documentsOverride();
-    if (dir.isEmpty()) dir = qEnvironmentVariable("VIDI_DATA_DIR");
-    if (dir.isEmpty()) {
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-              QStringLiteral("/vidi");
-    }
+    const QString dir = Settings::value(
+        kDataDirSetting,
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/vidi"));
     QDir().mkpath(dir);
     return dir;
 }
 
-void Paths::setDocumentsDir(const QString& dir) { documentsOverride() = dir; }
+void Paths::setDocumentsDir(const QString& dir) { Settings::set(kDataDirSetting, dir); }
 
 QString Paths::pathForResource(const QString& fileName) {
     const QString path = QDir(resourcesDir()).filePath(fileName);

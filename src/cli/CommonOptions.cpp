@@ -1,0 +1,58 @@
+#include "cli/CommonOptions.h"
+
+#include <QTextStream>
+
+#include "parser/ParserSMS.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+namespace cli {
+
+QCommandLineOption resourcesOption() {
+    return {QStringLiteral("resources"),
+            QStringLiteral("Read keyword files and other resources from DIR "
+                           "(default: $VIDI_RESOURCES, else resources/ next to the program)."),
+            QStringLiteral("DIR")};
+}
+
+QCommandLineOption dataDirOption() {
+    return {QStringLiteral("data-dir"),
+            QStringLiteral("Keep the deal store in DIR (default: $VIDI_DATA_DIR, else the "
+                           "per-user data folder)."),
+            QStringLiteral("DIR")};
+}
+
+QCommandLineOption nowOption() {
+    return {QStringLiteral("now"),
+            QStringLiteral("Take SECONDS since 1970 as the current time (for dates without a "
+                           "year, and reminders)."),
+            QStringLiteral("SECONDS")};
+}
+
+void applyResources(const QCommandLineParser& parser) {
+    if (parser.isSet(resourcesOption())) {
+        platform::Paths::setResourcesDir(parser.value(resourcesOption()));
+    }
+    ParserSMS::setResourceDirectory(platform::Paths::resourcesDir().toStdString());
+}
+
+void applyDataDir(const QCommandLineParser& parser) {
+    if (parser.isSet(dataDirOption())) {
+        platform::Paths::setDocumentsDir(parser.value(dataDirOption()));
+    }
+}
+
+bool applyNow(const QCommandLineParser& parser) {
+    if (!parser.isSet(nowOption())) return true;
+    bool ok = false;
+    const qint64 seconds = parser.value(nowOption()).toLongLong(&ok);
+    if (!ok) {
+        QTextStream(stderr) << "vidi-cli: --now needs a whole number of seconds, not '"
+                            << parser.value(nowOption()) << "'\n";
+        return false;
+    }
+    platform::Clock::setFixedNow(seconds);
+    return true;
+}
+
+}  // namespace cli
