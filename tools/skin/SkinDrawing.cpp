@@ -330,16 +330,19 @@ Painter defaultShopIcon() {
         const qreal unit = s.width() / 48;
         p.scale(unit, unit);
         p.setPen(Qt::NoPen);
-        // A little shop: a scalloped awning over a front with two windows and a door.
+        // A little shop: a striped, scalloped awning over a front with two windows and a door.
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(12, 21, 24, 16), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(9.5, 11, 29, 7), 2, 2);
+        p.drawRoundedRect(QRectF(12, 22.5, 24, 14.5), 1.5, 1.5);
+        const QColor stripes[] = {Qt::white, QColor(0xFF, 0xD2, 0xB0)};
+        const qreal stripe = 29.0 / 4;
         for (int i = 0; i < 4; ++i) {
-            p.setBrush(i % 2 == 0 ? QColor(Qt::white) : QColor(0xFF, 0xE3, 0xCC));
-            p.drawEllipse(QPointF(13.125 + i * 7.25, 18), 3.625, 3.625);
+            p.setBrush(stripes[i % 2]);
+            const qreal left = 9.5 + i * stripe;
+            p.drawRect(QRectF(left, 10, stripe, 7));
+            p.drawEllipse(QPointF(left + stripe / 2, 17), stripe / 2, stripe / 2);
         }
         p.setBrush(ground);
-        p.drawRoundedRect(QRectF(21, 27, 6, 10), 1, 1);
+        p.drawRoundedRect(QRectF(21, 28, 6, 9), 1, 1);
         p.drawRoundedRect(QRectF(14.5, 26, 4.5, 4.5), 1, 1);
         p.drawRoundedRect(QRectF(29, 26, 4.5, 4.5), 1, 1);
     };
