@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "SkinImage.h"
+
+namespace skin {
+
+// Draws `image` at `scale` (1 or 2) into a transparent bitmap of its size times `scale`
+// pixels, antialiased. The bitmap carries the scale as its device pixel ratio.
+QImage render(const SkinImage& image, int scale);
+
+// "<name>.png" at scale 1, "<name>@<scale>x.png" otherwise.
+QString fileName(const QString& name, int scale);
+
+// Writes every catalog image at 1x and 2x as PNG into `folder`, which is made when
+// missing. The files are the same bytes on every run. Returns false, with a message in
+// `error` when given, when the folder cannot be made or a file cannot be written.
+bool writeSkin(const QString& folder, QString* error = nullptr);
+
+}  // namespace skin
