@@ -13,7 +13,7 @@ struct ParsedSMS {
     std::int32_t expire;  // end of validity (23:59:59 local of the last day); 0 = none
     char serialId[20];
     char passWord[20];
-    bool recognized;  // the text is a group-buy coupon message
+    bool recognized;      // the text is a group-buy coupon message
 };
 
 // The parser's public face. Not reentrant: one parse at a time (process-wide state).
