@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringDecoder>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,16 @@ namespace {
 struct KeywordFile {
     const char* name;
     int capacity;  // entries the parser reads at most
-    bool ordered;  // lookups take the first entry in file order that occurs in a sentence
 };
 
 const KeywordFile kFiles[] = {
-    {"storename.txt", 10000, true}, {"time.txt", 20, false},         {"timetag.txt", 20, false},
-    {"serialidkeys.txt", 50, true}, {"findtitlekeys.txt", 50, true},
+    {"storename.txt", 10000}, {"time.txt", 20},          {"timetag.txt", 20},
+    {"serialidkeys.txt", 50}, {"findtitlekeys.txt", 50},
 };
+
+// The files whose lookups take the first entry in file order that occurs in a sentence.
+const KeywordFile kFirstMatchFiles[] = {
+    {"storename.txt", 10000}, {"serialidkeys.txt", 50}, {"findtitlekeys.txt", 50}};
 
 void PrintTo(const KeywordFile& file, std::ostream* out) {
     *out << file.name;
@@ -45,6 +49,10 @@ QList<QByteArray> entries(const QByteArray& bytes) {
 QByteArray key(const QByteArray& entry) {
     const qsizetype tab = entry.indexOf('\t');
     return tab < 0 ? entry : entry.left(tab);
+}
+
+std::string fileTestName(const testing::TestParamInfo<KeywordFile>& info) {
+    return QString::fromLatin1(info.param.name).section(u'.', 0, 0).toStdString();
 }
 
 class KeywordFilesTest : public testing::TestWithParam<KeywordFile> {};
@@ -74,9 +82,10 @@ TEST_P(KeywordFilesTest, EntriesFollowTheLineFormat) {
     }
 }
 
-TEST_P(KeywordFilesTest, NoEntryHidesALaterOne) {
+class FirstMatchFilesTest : public testing::TestWithParam<KeywordFile> {};
+
+TEST_P(FirstMatchFilesTest, NoEntryHidesALaterOne) {
     const KeywordFile& file = GetParam();
-    if (!file.ordered) GTEST_SKIP() << "order does not matter in " << file.name;
     const QList<QByteArray> lines = entries(readShipped(file.name));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         for (qsizetype j = i + 1; j < lines.size(); ++j) {
@@ -87,11 +96,10 @@ TEST_P(KeywordFilesTest, NoEntryHidesALaterOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, KeywordFilesTest, testing::ValuesIn(kFiles),
-    [](const testing::TestParamInfo<KeywordFile>& info) {
-        return QString::fromLatin1(info.param.name).section(u'.', 0, 0).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Shipped, KeywordFilesTest, testing::ValuesIn(kFiles), fileTestName);
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FirstMatchFilesTest, testing::ValuesIn(kFirstMatchFiles),
+                         fileTestName);
 
 TEST(ShippedStoreNames, ManyShopsAndAFewSmallIconIds) {
     const QList<QByteArray> lines = entries(readShipped("storename.txt"));
