@@ -113,6 +113,9 @@ std::optional<QByteArray> GeneralTool::convertObjectToJsonData(const ordered_jso
 }
 
 std::optional<ordered_json> GeneralTool::convertJsonDataToObject(const QByteArray& utf8) {
+    // The parser takes a NUL byte for the end of the input and would ignore what follows;
+    // valid JSON holds no raw NUL anywhere.
+    if (utf8.contains('\0')) return std::nullopt;
     const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
     if (nestsDeeperThan(text, kJsonMaxDepth)) return std::nullopt;
     try {
