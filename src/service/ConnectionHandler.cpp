@@ -128,6 +128,7 @@ void ConnectionHandler::start(QNetworkReply* reply) {
     reply_ = reply;
     connect(reply, &QNetworkReply::readyRead, this, &ConnectionHandler::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ConnectionHandler::onFinished);
+    connect(reply, &QObject::destroyed, this, &ConnectionHandler::onReplyDestroyed);
 }
 
 void ConnectionHandler::onReadyRead() {
@@ -140,12 +141,23 @@ void ConnectionHandler::onFinished() {
     reply_ = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    platform::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
+    const bool answered = serverAnswered(*reply);
+    if (answered) receivedData_->append(reply->readAll());
+    end(answered);
+}
 
+void ConnectionHandler::onReplyDestroyed() {
+    // The access manager went away with the transfer still running (shutdown, a test's own
+    // manager): the transfer ended without an answer.
+    reply_ = nullptr;
+    end(false);
+}
+
+void ConnectionHandler::end(bool answered) {
+    platform::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
     const QPointer<ConnectionHandler> self(this);
     auto& center = platform::NotificationCenter::defaultCenter();
-    if (serverAnswered(*reply)) {
-        receivedData_->append(reply->readAll());
+    if (answered) {
         userInfo_->insert(kReceivedData, *receivedData_);
         addToFinishPayload(*userInfo_);
         const QVariantMap payload = *userInfo_;

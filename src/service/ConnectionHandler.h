@@ -87,6 +87,8 @@ private:
     void start(QNetworkReply* reply);
     void onReadyRead();
     void onFinished();
+    void onReplyDestroyed();
+    void end(bool answered);
 
     QPointer<QNetworkAccessManager> manager_;
     QPointer<QNetworkReply> reply_;

@@ -204,6 +204,20 @@ TEST_F(ConnectionHandlerTest, TransferWithoutAnAnswerFails) {
     EXPECT_GE(silent.requests().size(), 1);
 }
 
+TEST_F(ConnectionHandlerTest, TransferEndsInFailureWhenItsAccessManagerGoesAway) {
+    fixture.replyToAll(FixtureReply::silent());
+    auto* ownManager = new QNetworkAccessManager;
+    ownManager->setProxy(QNetworkProxy::NoProxy);
+    QPointer<ConnectionHandler> handler = new ConnectionHandler(ownManager);
+    const auto outcome = observe(handler);
+    handler->performConnection(ARG::getMarkUsedRequest("1", 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.requests().size() == 1; }));
+    delete ownManager;
+    EXPECT_EQ(outcome->fails, 1);
+    EXPECT_EQ(outcome->finishes, 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return handler.isNull(); }));
+}
+
 TEST_F(ConnectionHandlerTest, CompletedTransferSwitchesTheActivityIndicatorOff) {
     platform::Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
     auto* handler = new ConnectionHandler;
