@@ -1,10 +1,12 @@
 #include "cli/CommonOptions.h"
 
 #include <QTextStream>
+#include <QUrl>
 
 #include "parser/ParserSMS.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "service/AddressRequestGenerater.h"
 
 namespace cli {
 
@@ -27,6 +29,14 @@ QCommandLineOption nowOption() {
             QStringLiteral("Take SECONDS since 1970 as the current time (for dates without a "
                            "year, and reminders)."),
             QStringLiteral("SECONDS")};
+}
+
+QCommandLineOption serviceOption() {
+    return {QStringLiteral("service"),
+            QStringLiteral("Talk to the backup service at URL, scheme and host (default: "
+                           "$VIDI_SERVICE_URL, else %1).")
+                .arg(QLatin1String(AddressRequestGenerater::kDefaultHostAddress)),
+            QStringLiteral("URL")};
 }
 
 void applyResources(const QCommandLineParser& parser) {
@@ -52,6 +62,20 @@ bool applyNow(const QCommandLineParser& parser) {
         return false;
     }
     platform::Clock::setFixedNow(seconds);
+    return true;
+}
+
+bool applyService(const QCommandLineParser& parser) {
+    if (!parser.isSet(serviceOption())) return true;
+    const QString value = parser.value(serviceOption());
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != u"http" && url.scheme() != u"https")) {
+        QTextStream(stderr) << "vidi-cli: --service needs an http:// or https:// address, not '"
+                            << value << "'\n";
+        return false;
+    }
+    AddressRequestGenerater::setHostAddress(value);
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace cli {
 QCommandLineOption resourcesOption();  // --resources DIR
 QCommandLineOption dataDirOption();    // --data-dir DIR
 QCommandLineOption nowOption();        // --now SECONDS
+QCommandLineOption serviceOption();    // --service URL
 
 // Sets the resources folder (when given) and points the parser at it.
 void applyResources(const QCommandLineParser& parser);
@@ -20,5 +21,9 @@ void applyDataDir(const QCommandLineParser& parser);
 // Fixes the clock when --now is given; false (with a message on stderr) for a value that is
 // not a whole number of seconds.
 bool applyNow(const QCommandLineParser& parser);
+
+// Sets the service base address when --service is given; false (with a message on stderr)
+// for a value that is not an http or https address with a host.
+bool applyService(const QCommandLineParser& parser);
 
 }  // namespace cli

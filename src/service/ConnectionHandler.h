@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Runs one asynchronous HTTP transfer, collects the answer's bytes and announces the end by a
+// notification on platform::NotificationCenter::defaultCenter(), with the handler as the
+// notification's object. The starter never holds a callback: it observes kFinishLoading for
+// this one handler, starts the transfer and lets go of the handler.
+//
+// Lifetime: make a handler with new. Once a transfer is asked for, the handler owns itself:
+// it lives until the transfer has ended (or could not start), then deletes itself with
+// deleteLater(). Do not delete it yourself. On destruction it ends every observation made
+// for it as sender, so that a later handler at the same address never reaches them.
+//
+// A transfer ends in exactly one of:
+// - kFinishLoading: the server answered, whatever the HTTP status (a 404 or 500 answer is a
+//   completed transfer; judging the answer is the caller's job). Payload by kind:
+//     plain transfer:  kInstance, kRequest, kReceivedData
+//     upload:          kReceivedData
+//   (ConnectionHandlerWithIdentifier adds kIdentifier to both.)
+// - kFailLoading, without payload: no answer (refused, reset, unreachable, timed out).
+// - nothing but the log line "ERROR: FAILD TO CREATE NSURLConnection!!!": the transfer could
+//   not start (an invalid or non-HTTP address, or a handler that was already used).
+// The network activity indicator (platform::Application) is switched off at every end.
+//
+// Everything runs on the thread of the QNetworkAccessManager, the UI thread.
+class ConnectionHandler : public QObject {
+    Q_OBJECT
+public:
+    // Notification names.
+    static constexpr QLatin1String kFinishLoading{"ConnectionHandlerFinishLoading"};
+    static constexpr QLatin1String kFailLoading{"ConnectionHandlerFailLoading"};
+    // Payload keys of kFinishLoading.
+    static constexpr QLatin1String kReceivedData{"ConnectionHandlerReceivedData"};  // QByteArray
+    static constexpr QLatin1String kInstance{
+        "CONNECTION_HANDLER_INSTANCE"};                                     // QObject*: the handler
+    static constexpr QLatin1String kRequest{"CONNECTION_HANDLER_REQUEST"};  // QNetworkRequest sent
+    static constexpr QLatin1String kIdentifier{"CONNECTION_HANDLER_IDENTIFIER"};  // QVariant
+
+    // manager: the access manager to use; nullptr means the shared one.
+    explicit ConnectionHandler(QNetworkAccessManager* manager = nullptr);
+    ~ConnectionHandler() override;
+
+    // Sends the request unchanged (a GET).
+    void performConnection(const QNetworkRequest& request);
+
+    // Sends data as the body of a POST to the request's address, with the headers
+    // "Content-Type: file" and "Content-Length: <bytes>", the bytes unchanged.
+    void performUploadConnection(QNetworkRequest request, const QByteArray& data);
+
+    // The bytes received so far; null outside a running transfer.
+    std::optional<QByteArray> receivedData() const { return receivedData_; }
+    // The payload being built for kFinishLoading; null outside a running transfer.
+    std::optional<QVariantMap> userInfo() const { return userInfo_; }
+
+    // The shared access manager, made on first use as a child of the QCoreApplication (which
+    // must exist). setNetworkAccessManager() replaces it (tests); nullptr returns to the
+    // built-in one. The caller keeps ownership of what it sets.
+    static QNetworkAccessManager& networkAccessManager();
+    static void setNetworkAccessManager(QNetworkAccessManager* manager);
+
+    // A transfer that moves no bytes for this long fails. Default 60 seconds; applies to
+    // transfers started afterwards whose request sets no time-out of its own.
+    static std::chrono::milliseconds transferTimeout();
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
+
+protected:
+    // Adds what a subclass carries to the finish payload.
+    virtual void addToFinishPayload(QVariantMap& userInfo) const;
+    // Drops what a subclass keeps for the transfer; called once the transfer has ended.
+    virtual void dropTransferState();
+
+private:
+    bool canStart(const QNetworkRequest& request) const;
+    void refuseToStart();
+    void start(QNetworkReply* reply);
+    void onReadyRead();
+    void onFinished();
+    void onReplyDestroyed();
+    void end(bool answered);
+
+    QPointer<QNetworkAccessManager> manager_;
+    QPointer<QNetworkReply> reply_;
+    bool used_ = false;
+    std::optional<QByteArray> receivedData_;
+    std::optional<QVariantMap> userInfo_;
+};
