@@ -175,10 +175,6 @@ void setResourceDirectory(const std::string& dir) {
     gResourceDirectory = dir;
 }
 
-const std::string& resourceDirectory() {
-    return gResourceDirectory;
-}
-
 void setDebugOutput(std::FILE* out) {
     gDebugOutput = out;
 }
