@@ -89,21 +89,11 @@ TableOrigin originOf(const std::string& path, int capacity, const OpenedFile& op
     return {path, capacity, settled ? opened.stamp : std::nullopt};
 }
 
-// The whole content of an open file.
-std::string readAll(std::FILE* file) {
-    std::string bytes;
-    char chunk[16384];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
-    return bytes;
-}
-
 // Reads the lines of a keyword file: CR dropped, LF ends a line (empty lines included), end
 // of file or 0xFF ends reading, a last line without LF counts when not empty. Each line is
 // cut at a NUL byte (entries are C strings) and to 99 bytes. At most `capacity` lines.
 KeywordTable readLines(std::FILE* file, int capacity) {
     KeywordTable lines;
-    if (capacity <= 0) return lines;
-    const std::string bytes = readAll(file);
     std::string line;
     auto finishLine = [&lines, &line] {
         line.resize(std::strlen(line.c_str()));
@@ -111,18 +101,26 @@ KeywordTable readLines(std::FILE* file, int capacity) {
         lines.push_back(std::move(line));
         line.clear();
     };
-    for (const char byte : bytes) {
-        if (byte == '\xFF') break;
-        if (byte == '\r') continue;
-        if (byte == '\n') {
-            finishLine();
-            if (static_cast<int>(lines.size()) >= capacity) return lines;
-            continue;
+    auto isFull = [&lines, capacity] { return static_cast<int>(lines.size()) >= capacity; };
+    char chunk[16384];
+    bool ended = false;  // a 0xFF byte ends reading like the end of the file
+    while (!ended && !isFull()) {
+        const std::size_t length = std::fread(chunk, 1, sizeof chunk, file);
+        if (length == 0) break;
+        for (std::size_t i = 0; i < length && !ended; ++i) {
+            const char byte = chunk[i];
+            if (byte == '\xFF') {
+                ended = true;
+            } else if (byte == '\n') {
+                finishLine();
+                if (isFull()) return lines;
+            } else if (byte != '\r' && line.size() < static_cast<std::size_t>(kLineSize)) {
+                // One byte past the line size is enough to cut at a character boundary.
+                line.push_back(byte);
+            }
         }
-        // One byte past the line size is enough to cut at a character boundary.
-        if (line.size() < static_cast<std::size_t>(kLineSize)) line.push_back(byte);
     }
-    if (!line.empty()) finishLine();
+    if (!line.empty() && !isFull()) finishLine();
     return lines;
 }
 
