@@ -94,7 +94,6 @@ TableOrigin originOf(const std::string& path, int capacity, const OpenedFile& op
 // cut at a NUL byte (entries are C strings) and to 99 bytes. At most `capacity` lines.
 KeywordTable readLines(std::FILE* file, int capacity) {
     KeywordTable lines;
-    if (capacity <= 0) return lines;
     std::string line;
     auto finishLine = [&lines, &line] {
         line.resize(std::strlen(line.c_str()));
@@ -102,17 +101,26 @@ KeywordTable readLines(std::FILE* file, int capacity) {
         lines.push_back(std::move(line));
         line.clear();
     };
-    for (int c = std::getc(file); c != EOF && c != 0xFF; c = std::getc(file)) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            finishLine();
-            if (static_cast<int>(lines.size()) >= capacity) return lines;
-            continue;
+    auto isFull = [&lines, capacity] { return static_cast<int>(lines.size()) >= capacity; };
+    char chunk[16384];
+    bool ended = false;  // a 0xFF byte ends reading like the end of the file
+    while (!ended && !isFull()) {
+        const std::size_t length = std::fread(chunk, 1, sizeof chunk, file);
+        if (length == 0) break;
+        for (std::size_t i = 0; i < length && !ended; ++i) {
+            const char byte = chunk[i];
+            if (byte == '\xFF') {
+                ended = true;
+            } else if (byte == '\n') {
+                finishLine();
+                if (isFull()) return lines;
+            } else if (byte != '\r' && line.size() < static_cast<std::size_t>(kLineSize)) {
+                // One byte past the line size is enough to cut at a character boundary.
+                line.push_back(byte);
+            }
         }
-        // One byte past the line size is enough to cut at a character boundary.
-        if (line.size() < static_cast<std::size_t>(kLineSize)) line.push_back(static_cast<char>(c));
     }
-    if (!line.empty()) finishLine();
+    if (!line.empty() && !isFull()) finishLine();
     return lines;
 }
 
@@ -163,10 +171,6 @@ ParserState& state() {
 
 void setResourceDirectory(const std::string& dir) {
     gResourceDirectory = dir;
-}
-
-const std::string& resourceDirectory() {
-    return gResourceDirectory;
 }
 
 void setDebugOutput(std::FILE* out) {

@@ -18,7 +18,6 @@ ParserState& state();
 
 // The folder the keyword files are read from; empty (the default) means no files at all.
 void setResourceDirectory(const std::string& dir);
-const std::string& resourceDirectory();
 
 // Where debug lines go; nullptr discards them. Standard output by default.
 void setDebugOutput(std::FILE* out);

@@ -1,43 +1,47 @@
 #include "parser/StoreNameMatcher.h"
 
 #include <algorithm>
-#include <map>
 
 namespace parser {
 
 StoreNameMatcher::StoreNameMatcher(const std::vector<std::string_view>& names) {
-    // Build the trie with ordered child maps, then flatten them into one sorted edge array:
-    // a lookup is then a binary search over a few contiguous edges.
-    std::vector<std::map<unsigned char, int>> children(1);
-    std::vector<int> lowestHere(1, kNone);
-    for (int index = 0; index < static_cast<int>(names.size()); ++index) {
-        int node = 0;
-        for (const char c : names[index]) {
-            const auto byte = static_cast<unsigned char>(c);
-            auto [it, inserted] = children[node].try_emplace(byte, 0);
-            if (inserted) {
-                it->second = static_cast<int>(children.size());
-                children.emplace_back();
-                lowestHere.push_back(kNone);
-            }
-            node = it->second;
+    // With the names sorted, the names below one trie node form a contiguous range, and the
+    // range splits into its children by the next byte. Taking the ranges breadth-first numbers
+    // the nodes in breadth-first order and gives each node's edges one contiguous, sorted run.
+    std::vector<int> sorted(names.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<int>(i);
+    std::sort(sorted.begin(), sorted.end(), [&names](int a, int b) { return names[a] < names[b]; });
+
+    struct Range {
+        std::size_t begin, end, depth;  // names sorted[begin..end) share `depth` leading bytes
+    };
+    std::vector<Range> ranges{{0, sorted.size(), 0}};  // ranges[i] belongs to node i
+    for (std::size_t node = 0; node < ranges.size(); ++node) {
+        const Range range = ranges[node];
+        Node current;
+        current.firstEdge = static_cast<std::uint32_t>(edges_.size());
+        std::size_t i = range.begin;
+        for (; i < range.end && names[sorted[i]].size() == range.depth; ++i) {
+            current.lowestHere = std::min(current.lowestHere, sorted[i]);  // ends at this node
         }
-        lowestHere[node] = std::min(lowestHere[node], index);
+        while (i < range.end) {
+            const auto byte = static_cast<unsigned char>(names[sorted[i]][range.depth]);
+            std::size_t groupEnd = i + 1;
+            while (groupEnd < range.end &&
+                   static_cast<unsigned char>(names[sorted[groupEnd]][range.depth]) == byte) {
+                ++groupEnd;
+            }
+            edges_.push_back({byte, static_cast<int>(ranges.size())});
+            ranges.push_back({i, groupEnd, range.depth + 1});
+            i = groupEnd;
+        }
+        current.edgeCount = static_cast<std::uint32_t>(edges_.size()) - current.firstEdge;
+        nodes_.push_back(current);
     }
 
-    nodes_.resize(children.size());
-    for (std::size_t node = 0; node < children.size(); ++node) {
-        nodes_[node].firstEdge = static_cast<std::uint32_t>(edges_.size());
-        nodes_[node].edgeCount = static_cast<std::uint32_t>(children[node].size());
-        nodes_[node].lowestHere = lowestHere[node];
-        for (const auto& [byte, target] : children[node]) edges_.push_back({byte, target});
-    }
-
-    // Breadth-first: a node's fail link and its lowest match need its parent's to be done.
+    // In breadth-first order a node's fail link and lowest match come after its parent's.
     nodes_[0].lowestFound = nodes_[0].lowestHere;
-    std::vector<int> queue{0};
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int parent = queue[head];
+    for (std::size_t parent = 0; parent < nodes_.size(); ++parent) {
         for (std::uint32_t e = 0; e < nodes_[parent].edgeCount; ++e) {
             const Edge edge = edges_[nodes_[parent].firstEdge + e];
             int fail = 0;
@@ -51,7 +55,6 @@ StoreNameMatcher::StoreNameMatcher(const std::vector<std::string_view>& names) {
             Node& node = nodes_[edge.target];
             node.fail = fail;
             node.lowestFound = std::min(node.lowestHere, nodes_[fail].lowestFound);
-            queue.push_back(edge.target);
         }
     }
 }

@@ -34,6 +34,7 @@ private:
         int target;
     };
 
+    static bool byteBelow(const Edge& edge, unsigned char byte) { return edge.byte < byte; }
     int child(int node, unsigned char byte) const;
 
     std::vector<Node> nodes_;

@@ -23,7 +23,7 @@ std::size_t utf8FitLength(std::string_view bytes, std::size_t capacity) {
 
 void copyToField(char* field, std::size_t fieldSize, std::string_view bytes) {
     const std::size_t length = utf8FitLength(bytes, fieldSize - 1);
-    std::memcpy(field, bytes.data(), length);
+    if (length > 0) std::memcpy(field, bytes.data(), length);  // an empty view may hold null
     field[length] = '\0';
 }
 

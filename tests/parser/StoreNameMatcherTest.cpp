@@ -98,8 +98,8 @@ TEST(StoreNameMatcher, AgreesWithAScanInListOrder) {
 
 class FindStoreNameAgainstScan : public ParserFixture {};
 
-// The whole path from storename.txt to the working fields, against the same scan done on the
-// lines of the file.
+// The whole path from storename.txt to the working fields, against the same scans done on
+// the lines of the file.
 TEST_F(FindStoreNameAgainstScan, GivesTheSameNameAndIconId) {
     Generator generate;
     std::vector<std::string> names;
@@ -122,6 +122,18 @@ TEST_F(FindStoreNameAgainstScan, GivesTheSameNameAndIconId) {
         const std::string expectedIcon = expected < 0 ? "" : icons[expected];
         ASSERT_EQ(parser::state().storeName, expectedName) << sentence;
         ASSERT_EQ(parser::state().iconId, expectedIcon) << sentence;
+    }
+    // A bracketed name takes the icon id of the last entry of exactly that name that has one.
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name =
+            generate.chance(2) ? names[generate.index(names.size())] : generate.word(6);
+        std::string expectedIcon;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (names[k] == name && !icons[k].empty()) expectedIcon = icons[k];
+        }
+        parser::state().iconId[0] = '\0';
+        parser::getStoreName("[", "]", ("[" + name + "]").c_str());
+        ASSERT_EQ(parser::state().iconId, expectedIcon) << name;
     }
 }
 
