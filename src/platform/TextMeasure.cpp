@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -255,11 +256,30 @@ TextFont TextFont::fontWithName(const QString& family, qreal size) {
     return {family, size};
 }
 
+namespace {
+
+// The family that fontconfig answers for a name ("Helvetica" gives Nimbus Sans). Qt
+// substitutes a missing family only when it is the font's one family, so the name is
+// resolved alone before the fallback family is put behind it.
+QString resolvedFamily(const QString& family) {
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it == resolved.cend()) {
+        const QFont probe(family);
+        it = resolved.insert(family, QFontInfo(probe).family());
+    }
+    return it.value();
+}
+
+}  // namespace
+
 QFont TextFont::toQFont() const {
     QFont font;
-    QStringList families{family};
-    if (family != QLatin1String(kFallbackFamily))
+    const QString primary = resolvedFamily(family);
+    QStringList families{primary};
+    if (primary != QLatin1String(kFallbackFamily)) {
         families.append(QString::fromLatin1(kFallbackFamily));
+    }
     font.setFamilies(families);
     font.setPixelSize(std::max(1, qRound(size)));
     font.setKerning(false);
