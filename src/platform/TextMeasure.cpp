@@ -52,11 +52,42 @@ char32_t codePointAt(const QString& s, qsizetype i, qsizetype* units) {
     return c.unicode();
 }
 
+// The family that fontconfig answers for a name ("Helvetica" gives Nimbus Sans). Qt
+// substitutes a missing family only when it is the font's one family, so the name is
+// resolved alone before the fallback family is put behind it.
+QString resolvedFamily(const QString& family) {
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it == resolved.cend()) {
+        const QFont probe(family);
+        it = resolved.insert(family, QFontInfo(probe).family());
+    }
+    return it.value();
+}
+
+// The Qt font of a TextFont: kerning and the shaping of simple scripts off and no hinting,
+// so each character has one advance wherever it stands and a line is as wide as the sum
+// of its characters, both when measured and when drawn.
+QFont makeQFont(const TextFont& textFont) {
+    QFont font;
+    const QString primary = resolvedFamily(textFont.family);
+    QStringList families{primary};
+    if (primary != QLatin1String(kFallbackFamily)) {
+        families.append(QString::fromLatin1(kFallbackFamily));
+    }
+    font.setFamilies(families);
+    font.setPixelSize(std::max(1, qRound(textFont.size)));
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 // The advance widths of one font, each character measured once.
 class FontMetrics {
 public:
     explicit FontMetrics(const TextFont& font)
-        : font_(font.toQFont()),
+        : font_(makeQFont(font)),
           metrics_(font_),
           lineHeight_(std::ceil(metrics_.height())),
           ascent_(metrics_.ascent()) {
@@ -256,36 +287,8 @@ TextFont TextFont::fontWithName(const QString& family, qreal size) {
     return {family, size};
 }
 
-namespace {
-
-// The family that fontconfig answers for a name ("Helvetica" gives Nimbus Sans). Qt
-// substitutes a missing family only when it is the font's one family, so the name is
-// resolved alone before the fallback family is put behind it.
-QString resolvedFamily(const QString& family) {
-    static QHash<QString, QString> resolved;
-    auto it = resolved.constFind(family);
-    if (it == resolved.cend()) {
-        const QFont probe(family);
-        it = resolved.insert(family, QFontInfo(probe).family());
-    }
-    return it.value();
-}
-
-}  // namespace
-
 QFont TextFont::toQFont() const {
-    QFont font;
-    const QString primary = resolvedFamily(family);
-    QStringList families{primary};
-    if (primary != QLatin1String(kFallbackFamily)) {
-        families.append(QString::fromLatin1(kFallbackFamily));
-    }
-    font.setFamilies(families);
-    font.setPixelSize(std::max(1, qRound(size)));
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
+    return metricsFor(*this).font();
 }
 
 const TextMeasure& TextMeasure::qt() {

@@ -5,8 +5,8 @@
 #include "ui/text/DSURLLabelDelegate.h"
 #include "ui/text/LineBreakLabel.h"
 
-DSURLLabel::DSURLLabel(const QRect& frame, QWidget* parent)
-    : QWidget(parent), urlLabel_(new LineBreakLabel(this)) {
+DSURLLabel::DSURLLabel(const QRect& frame, QWidget* parent, const platform::TextFont& font)
+    : QWidget(parent), urlLabel_(new LineBreakLabel(this, font)) {
     setGeometry(frame);
     setAutoFillBackground(false);
     urlLabel_->setGeometry(0, 0, frame.width(), frame.height());

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/TextMeasure.h"
+
 class DSURLLabelDelegate;
 class LineBreakLabel;
 
@@ -12,8 +14,9 @@ class LineBreakLabel;
 class DSURLLabel : public QWidget {
     Q_OBJECT
 public:
-    // A link piece at frame; its label covers it from (0, 0).
-    explicit DSURLLabel(const QRect& frame, QWidget* parent = nullptr);
+    // A link piece at frame; its label covers it from (0, 0) and draws in font.
+    explicit DSURLLabel(const QRect& frame, QWidget* parent = nullptr,
+                        const platform::TextFont& font = platform::TextFont::systemFontOfSize(17));
 
     // The whole text of the link this piece belongs to.
     const QString& urlString() const { return urlString_; }

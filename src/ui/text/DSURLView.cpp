@@ -49,9 +49,12 @@ QString textOf(const QWidget* label) {
 
 }  // namespace
 
-DSURLView::DSURLView(QWidget* parent) : QWidget(parent) {}
+DSURLView::DSURLView(QWidget* parent) : QWidget(parent) {
+    // The labels inherit the font instead of each resolving it again.
+    setFont(platform::TextFont::systemFontOfSize(kFontSize).toQFont());
+}
 
-DSURLView::DSURLView(const QRect& frame, QWidget* parent) : QWidget(parent) {
+DSURLView::DSURLView(const QRect& frame, QWidget* parent) : DSURLView(parent) {
     setGeometry(frame);
 }
 
@@ -161,19 +164,19 @@ void DSURLView::addLabel(const QString& text, const DSStyleString& element, cons
     const QRect rect = frame.toRect();
     LineBreakLabel* label = nullptr;
     QWidget* placed = nullptr;
+    const auto font = platform::TextFont::systemFontOfSize(kFontSize);
     if (element.isUrl()) {
-        auto* link = new DSURLLabel(rect, this);
+        auto* link = new DSURLLabel(rect, this, font);
         link->setUrlString(element.string());
         link->setDelegate(this);
         label = link->urlLabel();
         placed = link;
     } else {
-        label = new LineBreakLabel(this);
+        label = new LineBreakLabel(this, font);
         label->setGeometry(rect);
         placed = label;
     }
     label->setText(text);
-    label->setTextFont(platform::TextFont::systemFontOfSize(kFontSize));
     label->setLineBreakMode(platform::LineBreakMode::CharacterWrap);
     label->setNumberOfLines(numberOfLines);
     placed->show();

@@ -2,16 +2,24 @@
 
 #include <QPainter>
 
-LineBreakLabel::LineBreakLabel(QWidget* parent) : QLabel(parent) {
+LineBreakLabel::LineBreakLabel(QWidget* parent, const platform::TextFont& font)
+    : QLabel(parent), textFont_(font) {
     setTextFormat(Qt::PlainText);
     setAutoFillBackground(false);
-    setFont(textFont_.toQFont());
+    applyFont();
 }
 
 void LineBreakLabel::setTextFont(const platform::TextFont& font) {
     textFont_ = font;
-    setFont(font.toQFont());
+    applyFont();
     update();
+}
+
+void LineBreakLabel::applyFont() {
+    // Labels usually inherit this very font from their parent; setting it again would
+    // only cost a font resolution per label.
+    const QFont wanted = textFont_.toQFont();
+    if (font() != wanted) setFont(wanted);
 }
 
 void LineBreakLabel::setLineBreakMode(platform::LineBreakMode mode) {

@@ -11,7 +11,9 @@
 class LineBreakLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit LineBreakLabel(QWidget* parent = nullptr);
+    explicit LineBreakLabel(
+        QWidget* parent = nullptr,
+        const platform::TextFont& font = platform::TextFont::systemFontOfSize(17));
 
     const platform::TextFont& textFont() const { return textFont_; }
     void setTextFont(const platform::TextFont& font);  // also sets QWidget::font()
@@ -30,7 +32,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    platform::TextFont textFont_ = platform::TextFont::systemFontOfSize(17);
+    void applyFont();
+
+    platform::TextFont textFont_;
     platform::LineBreakMode lineBreakMode_ = platform::LineBreakMode::WordWrap;
     int numberOfLines_ = 1;
 };

@@ -131,6 +131,7 @@ TEST_F(LinkedTextLayout, GivesLabelsTheirTextAttributes) {
     for (const QWidget* w : view->subviews()) {
         const LineBreakLabel* label = textLabelOf(w);
         EXPECT_EQ(label->textFont(), platform::TextFont::systemFontOfSize(14));
+        EXPECT_EQ(label->font(), platform::TextFont::systemFontOfSize(14).toQFont());
         EXPECT_EQ(label->lineBreakMode(), LineBreakMode::CharacterWrap);
         EXPECT_FALSE(w->autoFillBackground());
         EXPECT_FALSE(label->autoFillBackground());
