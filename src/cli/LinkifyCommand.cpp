@@ -30,10 +30,11 @@ QString readStandardInput() {
 int runLinkifyCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Print how a message is cut into plain runs and links, as a JSON array of\n"
-        "{\"text\": ..., \"isUrl\": ...} objects in order (UTF-8). A link is a web address\n"
-        "starting at \"www.\" or \"http://\" and running to the next space, or a run of seven\n"
-        "or more digits. The texts joined give back the message exactly."));
+        "Print how a message is cut into plain runs and links, as a JSON array (one line)\n"
+        "of {\"text\": ..., \"isUrl\": ...} objects in order (UTF-8); the texts joined give\n"
+        "back the message exactly. A web link needs a \"www.\" in the rest of the text: it\n"
+        "starts at the first \"http://\" there, or else at the \"www.\", and runs to the next\n"
+        "space. A run of seven or more digits is a link too. Letter case does not matter."));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("TEXT"),
@@ -52,6 +53,6 @@ int runLinkifyCommand(const QStringList& arguments) {
 
     const nlohmann::ordered_json segments =
         DSStyleString::toJson(LinkSplitter::splitStringByUrl(message));
-    std::cout << segments.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    std::cout << segments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return std::cout.good() ? 0 : 1;
 }
