@@ -19,9 +19,9 @@ constexpr int kLinks = 12;
 // A 600-character message with 12 web links, coupon numbers, phone numbers and short
 // digit runs between runs of Chinese text. Different seeds give different messages.
 QString message(unsigned seed) {
-    static const QStringList words{"团购券", "请于", "有效期至", "到店消费", "凭此短信", "，",
-                                   "。",     "密码", "序列号",   "美味餐厅", "每人限用一张",
-                                   "详询",   "Shop", "VIP",      "：",       " "};
+    static const QStringList words{"团购券", "请于", "有效期至", "到店消费", "凭此短信",     "，",
+                                   "。",     "密码", "序列号",   "美味餐厅", "每人限用一张", "详询",
+                                   "Shop",   "VIP",  "：",       " "};
     std::mt19937 random(seed);
     std::uniform_int_distribution<qsizetype> pickWord(0, words.size() - 1);
     std::uniform_int_distribution<int> digits(0, 9);
