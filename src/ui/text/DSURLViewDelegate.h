@@ -8,7 +8,8 @@ class DSURLView;
 class DSURLViewDelegate {
 public:
     // urlString is the whole text of the link, also when the click was on one piece of a
-    // link broken over two lines.
+    // link broken over two lines. Called from the link's mouse-release handler: a delegate
+    // that discards the view does so with deleteLater().
     virtual void urlWasClicked(DSURLView* view, const QString& urlString) {
         (void)view;
         (void)urlString;
