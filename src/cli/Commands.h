@@ -6,3 +6,4 @@
 // arguments after the command word (so it can feed QCommandLineParser directly), runs
 // inside an existing QCoreApplication and returns the process exit status.
 int runParseCommand(const QStringList& arguments);
+int runLinkifyCommand(const QStringList& arguments);

@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"parse", "parse coupon messages and print what was found, one JSON object each",
      runParseCommand},
+    {"linkify", "print how a message is cut into plain runs and links, as JSON", runLinkifyCommand},
 };
 
 void printUsage(QTextStream& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,8 @@
 namespace platform {
 struct Notification;
 }
+
+class QWidget;
 
 // Class-level helpers shared by every layer. One header; the implementation is split by
 // topic (GeneralTool*.cpp). The view helpers are compiled into vidi_ui only.
@@ -74,6 +77,51 @@ public:
     static QString getSystemVersion();
 
     // --- Checks and measuring helpers -------------------------------------------------
+    // Whether number is a resident identity number: 15 characters (the older form, no
+    // check character) or 18 (GB 11643-1999), all decimal digits except that the 18th may
+    // be "x" or "X"; the first two are one of the 35 region codes; the birth date
+    // (YYMMDD at 7-12, or YYYYMMDD at 7-14) is a real day, February 29 only in a leap year
+    // (a two-digit year divisible by 4 counts as one); and the 18th character is the
+    // ISO 7064 MOD 11-2 check character of the first 17 ("x" or "X" standing for 10).
+    static bool verifyIdNumber(const QString& number);
+
+    // Whether number looks like a mainland mobile number: with every "+" and "-" removed,
+    // at least 11 characters remain and the first of the last 11 is "1". Nothing else is
+    // checked. A null string gives false.
+    static bool varifyPhoneNo(const QString& number);
+
+    // The keyed check value of text: MD5 (32 lower-case hexadecimal digits) of its UTF-8
+    // bytes up to the first NUL, each byte combined by exclusive or with one byte derived
+    // from the key. The key is the setting kCrcKeySetting (a command-line flag or the
+    // environment variable VIDI_CRC_KEY; 10 ASCII characters by default); it is never
+    // logged. The empty text gives the MD5 of no bytes.
+    static QString getCrcValue(const QString& text);
+    static constexpr char kCrcKeySetting[] = "VIDI_CRC_KEY";
+
+    // text with the five XML entities decoded, in this order: "&lt;", "&gt;", "&quot;",
+    // "&apos;", then "&amp;" (so "&amp;lt;" ends as "&lt;"). Other entities stay as they are.
+    static QString decodeXMLString(const QString& text);
+
+    // (vidi_ui) The height a label width points wide needs for text in "Helvetica" at
+    // fontSize, word wrap, as many lines as it takes.
+    static qreal getContentLableHeight(const QString& text, int width, qreal fontSize);
+
+    // (vidi_ui) The width text needs unwrapped in "Helvetica" at 17 points (the widest of
+    // its lines when it holds line feeds).
+    static qreal getContentLableWidth(const QString& text);
+
+    // (vidi_ui) Centres a and b side by side, 20 points apart, across the width of the
+    // application frame (platform::Screen): a.x = (width - a.width - b.width - 20) / 2
+    // truncated toward zero, b.x = a.x + a.width + 20. Their y and sizes are kept. A null
+    // view leaves both unchanged.
+    static void arrangeHorizontalView(QWidget* a, QWidget* b);
+
+    // (vidi_ui) (frame.width - subFrameWidth) / 2: the offset from frame's left edge that
+    // centres subFrameWidth inside it.
+    static qreal getXInFrame(const QRectF& frame, qreal subFrameWidth);
 
     // --- View helpers (vidi_ui) -------------------------------------------------------
+    // The height of text in "Helvetica" at 15 points wrapped at width with character
+    // wrap, at most 999.
+    static qreal getTextViewHeight(const QString& text, qreal width);
 };

@@ -1,0 +1,89 @@
+#include "text/LinkSplitter.h"
+
+#include <QChar>
+
+namespace {
+
+constexpr qsizetype kLinkDigits = 7;  // a digit run this long or longer is a link
+
+// The code point at i, with its length in UTF-16 units. A surrogate pair is one code point,
+// so a digit outside the basic plane is recognised and a pair is never cut in two.
+char32_t codePointAt(const QString& s, qsizetype i, qsizetype* units) {
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, s.at(i + 1));
+    }
+    *units = 1;
+    return c.unicode();
+}
+
+// The first position at or after from whose character is (isDigit true) or is not
+// (isDigit false) a decimal digit; -1 when there is none.
+qsizetype findDigitBoundary(const QString& s, qsizetype from, bool isDigit) {
+    qsizetype units = 1;
+    for (qsizetype i = from; i < s.size(); i += units) {
+        if (QChar::isDigit(codePointAt(s, i, &units)) == isDigit) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QList<DSStyleString> LinkSplitter::splitStringByUrl(const QString& text) {
+    QList<DSStyleString> segments;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype www = text.indexOf(u"www.", i, Qt::CaseInsensitive);
+        if (www < 0) {
+            segments.append({text.mid(i), false});
+            break;
+        }
+        const qsizetype http = text.indexOf(u"http://", i, Qt::CaseInsensitive);
+        const qsizetype start = http >= 0 ? http : www;
+        if (start > i) segments.append({text.mid(i, start - i), false});
+        const qsizetype space = text.indexOf(u' ', start);
+        if (space < 0) {
+            segments.append({text.mid(start), true});
+            break;
+        }
+        segments.append({text.mid(start, space - start), true});
+        i = space;
+    }
+    return splitArrayByNumber(segments);
+}
+
+QList<DSStyleString> LinkSplitter::splitArrayByNumber(const QList<DSStyleString>& segments) {
+    QList<DSStyleString> result;
+    result.reserve(segments.size());
+    for (const DSStyleString& segment : segments) {
+        if (!segment.isUrl()) {
+            const QList<DSStyleString> cut = splitStringByNumber(segment.string());
+            if (cut.size() > 1) {
+                result.append(cut);
+                continue;
+            }
+        }
+        result.append(segment);
+    }
+    return result;
+}
+
+QList<DSStyleString> LinkSplitter::splitStringByNumber(const QString& string) {
+    QList<DSStyleString> segments;
+    qsizetype i = 0;
+    while (i < string.size()) {
+        const qsizetype digit = findDigitBoundary(string, i, true);
+        if (digit < 0) {
+            segments.append({string.mid(i), false});
+            break;
+        }
+        if (digit > i) segments.append({string.mid(i, digit - i), false});
+        qsizetype end = findDigitBoundary(string, digit, false);
+        if (end < 0) end = string.size();
+        const qsizetype length = end - digit;
+        segments.append({string.mid(digit, length), length >= kLinkDigits});
+        i = end;
+    }
+    return segments;
+}
