@@ -6,3 +6,5 @@
 // arguments after the command word (so it can feed QCommandLineParser directly), runs
 // inside an existing QCoreApplication and returns the process exit status.
 int runParseCommand(const QStringList& arguments);
+int runImportCommand(const QStringList& arguments);
+int runListCommand(const QStringList& arguments);

@@ -15,6 +15,9 @@ struct Command {
 const Command kCommands[] = {
     {"parse", "parse coupon messages and print what was found, one JSON object each",
      runParseCommand},
+    {"import", "store coupon messages from files as deals, one outcome line per file",
+     runImportCommand},
+    {"list", "print the deal list in the app's order (--json for the records)", runListCommand},
 };
 
 void printUsage(QTextStream& out) {
