@@ -149,20 +149,45 @@ SingletonMOContext::~SingletonMOContext() {
 }
 
 QList<TuanData*> SingletonMOContext::executeFetchRequest(const FetchRequest& request) {
-    QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-            .arg(store::kColumnId, store::attributeColumnList(), store::kTable, request.predicate);
-    if (!request.sortOrder.isEmpty()) sql += QStringLiteral(" ORDER BY ") + request.sortOrder;
+    const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(store::kTable, request.predicate);
+    const auto run = [&](QSqlQuery& query, const QString& sql) {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) return false;
+        for (int i = 0; i < request.arguments.size(); ++i) {
+            query.bindValue(i, request.arguments[i]);
+        }
+        return query.exec();
+    };
 
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) return {};
-    for (int i = 0; i < request.arguments.size(); ++i) query.bindValue(i, request.arguments[i]);
-    if (!query.exec()) return {};
+    // The ids alone first: most lists find every deal already in memory, and reading
+    // whole rows is what costs.
+    QSqlQuery idQuery(db_);
+    QString idSql = QStringLiteral("SELECT ") + store::kColumnId + from;
+    if (!request.sortOrder.isEmpty()) idSql += QStringLiteral(" ORDER BY ") + request.sortOrder;
+    if (!run(idQuery, idSql)) return {};
+    std::vector<qint64> rowIds;
+    bool allKnown = true;
+    while (idQuery.next()) {
+        rowIds.push_back(idQuery.value(0).toLongLong());
+        allKnown = allKnown && objects_.count(rowIds.back()) != 0;
+    }
+    idQuery.finish();
+    if (!allKnown) {
+        QSqlQuery rowQuery(db_);
+        if (!run(rowQuery, QStringLiteral("SELECT %1, %2")
+                                   .arg(store::kColumnId, store::attributeColumnList()) +
+                               from)) {
+            return {};
+        }
+        while (rowQuery.next()) objectForRow(rowQuery);
+    }
 
     QList<TuanData*> result;
-    while (query.next()) {
-        TuanData* deal = objectForRow(query);
+    result.reserve(qsizetype(rowIds.size()));
+    for (const qint64 rowId : rowIds) {
+        const auto known = objects_.find(rowId);
+        if (known == objects_.end()) continue;
+        TuanData* deal = known->second.get();
         if (!deal->changed_) result.append(deal);  // changed ones are judged in memory below
     }
     if (!changed_.empty()) {
