@@ -75,10 +75,14 @@ QVariant boundValue(const std::optional<T>& value) {
 }  // namespace
 
 SingletonMOContext& SingletonMOContext::singletonManager() {
-    const std::lock_guard<std::mutex> lock(classLock());
-    SingletonMOContext*& shared = sharedContext();
-    if (!shared) shared = open().release();
-    return *shared;
+    store::SchemaError error;
+    {
+        const std::lock_guard<std::mutex> lock(classLock());
+        SingletonMOContext*& shared = sharedContext();
+        if (!shared) shared = open(&error).release();
+        if (shared) return *shared;
+    }
+    unresolvedError(error.description, error.details);
 }
 
 void SingletonMOContext::resetSingletonManager() {
@@ -91,18 +95,16 @@ QString SingletonMOContext::storePath() {
     return QDir(platform::Paths::documentsDir()).filePath(kStoreFileName);
 }
 
-std::unique_ptr<SingletonMOContext> SingletonMOContext::open() {
+std::unique_ptr<SingletonMOContext> SingletonMOContext::open(store::SchemaError* error) {
     const QString path = storePath();
     copySeedWhenMissing(path);
-
-    store::SchemaError error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            error = {db.lastError().text(), QStringLiteral("store %1").arg(path)};
-        } else if (store::prepareSchema(db, &error)) {
+            *error = {db.lastError().text(), QStringLiteral("store %1").arg(path)};
+        } else if (store::prepareSchema(db, error)) {
             QSqlQuery pragma(db);
             // One log write per save and readers never wait for a writer; FULL syncs that
             // log at every commit, so a save that succeeded survives a power cut too.
@@ -120,7 +122,7 @@ std::unique_ptr<SingletonMOContext> SingletonMOContext::open() {
         db.close();
     }
     QSqlDatabase::removeDatabase(kConnectionName);
-    unresolvedError(error.description, error.details);
+    return nullptr;
 }
 
 SingletonMOContext::SingletonMOContext(QSqlDatabase db) : db_(db), insert_(db_), update_(db_) {

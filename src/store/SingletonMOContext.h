@@ -12,6 +12,9 @@
 #include "store/FetchRequest.h"
 
 class TuanData;
+namespace store {
+struct SchemaError;
+}
 
 // The one store context of the process: the SQLite file "tuanDataModel.sqlite" in the data
 // folder (platform::Paths::documentsDir), opened over one Qt SQL connection, and one
@@ -64,7 +67,8 @@ private:
     friend class TuanData;  // reports its changes through noteChanged
 
     explicit SingletonMOContext(QSqlDatabase db);
-    static std::unique_ptr<SingletonMOContext> open();
+    // Opens the store file; nullptr with *error set when it cannot be used.
+    static std::unique_ptr<SingletonMOContext> open(store::SchemaError* error);
 
     void noteChanged(TuanData* deal);
     TuanData* objectForRow(const QSqlQuery& query);

@@ -43,7 +43,9 @@ protected:
 };
 
 // A message that the parser with the keyword files of this repository recognises.
-const char kCoupon[] = "您在美团网购买了双人套餐，券号：A1234567，有效期至2019年5月31日。";
+const char kCoupon[] =
+    "您购买的俏江南双人午市套餐，美团券号：1234567890，密码：9876，有效期至2012年6月30日。【美团网"
+    "】";
 
 TEST_F(Cli, ImportReportsEachFileAndFailsWhenOneFails) {
     const QString empty = writeFile(QStringLiteral("empty.txt"), "\n");
