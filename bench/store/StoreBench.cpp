@@ -78,16 +78,15 @@ void BM_AddDeal(benchmark::State& state) {
 }
 BENCHMARK(BM_AddDeal)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 10,000 deals: 40% active (all ending later, so no sweep), 15% reminder cancelled, 15%
-// expired, 20% used, 10% deleted, written in one save.
+// 10,000 deals: 40% active (all ending later, so no sweep), 15% reminder cancelled, 20%
+// expired, 20% used, 5% deleted, written in one save.
 void fillMixedStore() {
     SingletonMOContext& context = SingletonMOContext::singletonManager();
-    const int states[] = {100, 100, 100, 100, 1000, 1500, 1500, 10000, 10000, 20000};
-    const int moreCancelled[] = {1000};
+    const int states[20] = {100,  100,  100,  100,  100,  100,   100,   100,   1000,  1000,
+                            1000, 1500, 1500, 1500, 1500, 10000, 10000, 10000, 10000, 20000};
     for (int i = 0; i < kListSize; ++i) {
         TuanData* deal = context.insertNewObject();
-        int state = states[i % 10];
-        if (i % 20 == 19) state = moreCancelled[0];  // takes the cancelled share to 15%
+        const int state = states[i % 20];
         const bool past = state == 1500;
         deal->setTuanContent(messageText(i));
         deal->setTuanState(state);
