@@ -29,7 +29,8 @@ struct SchemaError;
 class SingletonMOContext {
 public:
     // The shared context, opened on the first call (under a lock). Ends the process when
-    // the store cannot be opened, as above.
+    // the store cannot be opened, as above. It is closed (unsaved changes dropped) when the
+    // QCoreApplication is destroyed, and otherwise lives as long as the process.
     static SingletonMOContext& singletonManager();
 
     // Closes the shared context: unsaved changes are dropped and every TuanData pointer it
