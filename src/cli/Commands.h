@@ -7,3 +7,5 @@
 // inside an existing QCoreApplication and returns the process exit status.
 int runParseCommand(const QStringList& arguments);
 int runLinkifyCommand(const QStringList& arguments);
+int runImportCommand(const QStringList& arguments);
+int runListCommand(const QStringList& arguments);

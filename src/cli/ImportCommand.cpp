@@ -1,0 +1,143 @@
+// vidi-cli import: stores coupon messages from files, as the import screen stores a pasted
+// one. One line per file on standard output: "FILE: OUTCOME".
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <unistd.h>
+
+#include "cli/Commands.h"
+#include "cli/CommonOptions.h"
+#include "parser/ParserSMS.h"
+#include "store/DealDictionary.h"
+#include "store/SingletonMOContext.h"
+#include "store/TuanData.h"
+#include "util/GeneralTool.h"
+
+namespace {
+
+const QString kMemoPrefix = QStringLiteral("备注：");
+const QString kImported = QStringLiteral("导入成功");
+const QString kEmptyMessage = QStringLiteral("请输入团购短信内容");
+const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
+
+// Below this many files an import is quick enough to need no progress line.
+constexpr qsizetype kProgressFrom = 20;
+
+struct Outcome {
+    bool imported;
+    QString text;
+};
+
+// The message of a file: its text as UTF-8, without the one line end that editors put at
+// the end of a file (a pasted message has none, and the text is the deal's key).
+std::optional<QString> readMessage(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    return QString::fromUtf8(bytes);
+}
+
+Outcome importFile(const QString& path, const QString& memo, const QString* lastNotice) {
+    QString error;
+    const std::optional<QString> text = readMessage(path, &error);
+    if (!text) return {false, QStringLiteral("cannot read the file: ") + error};
+    if (text->isEmpty()) return {false, kEmptyMessage};
+    const QByteArray utf8 = text->toUtf8();
+    const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
+    if (!parsed.recognized) return {false, kNotRecognised};
+    if (!TuanData::addTuanData(makeDealDictionary(parsed, *text, memo))) {
+        // The store said why through the notice: a duplicate, or a failed save.
+        return {false, lastNotice->isEmpty() ? QStringLiteral("not stored") : *lastNotice};
+    }
+    return {true, kImported};
+}
+
+// "importing 120/1000" on standard error, rewritten in place.
+class Progress {
+public:
+    Progress(bool shown, qsizetype total) : shown_(shown), total_(total) {}
+    void show(qsizetype done) {
+        if (!shown_) return;
+        QTextStream(stderr) << "\rimporting " << done << '/' << total_ << Qt::flush;
+    }
+    void erase() {
+        if (shown_) QTextStream(stderr) << "\r\033[K" << Qt::flush;
+    }
+
+private:
+    bool shown_;
+    qsizetype total_;
+};
+
+}  // namespace
+
+int runImportCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Stores the coupon message of each FILE (UTF-8 text) as a deal, as the "
+                       "import screen does, and prints one line per file with its outcome. "
+                       "Exits 1 when any file was not imported."));
+    parser.addHelpOption();
+    const QCommandLineOption memoOption(
+        QStringLiteral("memo"),
+        QStringLiteral("Store TEXT as the memo of every imported deal (default: none). It is "
+                       "stored after the prefix \"备注：\"."),
+        QStringLiteral("TEXT"));
+    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), memoOption});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Message files."),
+                                 QStringLiteral("FILE..."));
+    QTextStream err(stderr);
+    if (!parser.parse(arguments)) {
+        err << "vidi-cli import: " << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        err << "vidi-cli import: no FILE given (see --help)\n";
+        return 2;
+    }
+    cli::applyDataDir(parser);
+    cli::applyResources(parser);
+    if (!cli::applyNow(parser)) return 2;
+    ParserSMS::setDebugOutput(nullptr);
+
+    QString lastNotice;
+    GeneralTool::setNoticePresenter([&lastNotice](const QString& title) { lastNotice = title; });
+    SingletonMOContext::singletonManager();  // an unusable store ends here, before any work
+
+    // An empty memo field gives the prefix alone, as on the import screen.
+    const QString memo = kMemoPrefix + parser.value(memoOption);
+    Progress progress(isatty(STDERR_FILENO) && files.size() >= kProgressFrom, files.size());
+    QTextStream out(stdout);
+    int failed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        lastNotice.clear();
+        const Outcome outcome = importFile(files[i], memo, &lastNotice);
+        if (!outcome.imported) ++failed;
+        progress.erase();
+        out << files[i] << ": " << outcome.text << Qt::endl;
+        progress.show(i + 1);
+    }
+    progress.erase();
+    GeneralTool::setNoticePresenter({});
+    if (files.size() >= kProgressFrom) {
+        err << "vidi-cli import: " << files.size() - failed << " of " << files.size()
+            << " files imported\n";
+    }
+    return failed == 0 ? 0 : 1;
+}

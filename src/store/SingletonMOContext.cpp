@@ -1,0 +1,299 @@
+#include "store/SingletonMOContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "store/StoreSchema.h"
+#include "store/TuanData.h"
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("SingletonMOContext");
+const QString kStoreFileName = QStringLiteral("tuanDataModel.sqlite");
+
+std::mutex& classLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Deliberately never destroyed by static destruction: Qt SQL's own globals may be gone by
+// then. The context is closed from QCoreApplication's destructor instead (see open()).
+SingletonMOContext*& sharedContext() {
+    static SingletonMOContext* context = nullptr;
+    return context;
+}
+
+void closeSharedContext() {
+    SingletonMOContext::resetSingletonManager();
+}
+
+[[noreturn]] void unresolvedError(const QString& description, const QString& details) {
+    platform::log(
+        QStringLiteral("Unresolved error %1, %2").arg(description, details).toStdString());
+    std::exit(EXIT_FAILURE);
+}
+
+// QFile::copy writes a temporary file beside the target and renames it into place, and
+// never replaces an existing file: the store is either the whole seed or still missing.
+void copySeedWhenMissing(const QString& storePath) {
+    if (QFileInfo::exists(storePath)) return;
+    const QString seed = platform::Paths::pathForResource(kStoreFileName);
+    if (seed.isEmpty() || !QFile::copy(seed, storePath)) return;
+    // The copy takes the resource's permissions, read-only when installed so.
+    QFile::setPermissions(storePath, QFile::permissions(storePath) | QFileDevice::ReadOwner |
+                                         QFileDevice::WriteOwner);
+}
+
+std::optional<qint64> integerAt(const QSqlQuery& query, int index) {
+    if (query.isNull(index)) return std::nullopt;
+    return query.value(index).toLongLong();
+}
+
+std::optional<QString> textAt(const QSqlQuery& query, int index) {
+    if (query.isNull(index)) return std::nullopt;
+    QString text = query.value(index).toString();
+    if (text.isNull()) text = QStringLiteral("");  // a stored empty text is set, not absent
+    return text;
+}
+
+template <typename T>
+QVariant boundValue(const std::optional<T>& value) {
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+}  // namespace
+
+SingletonMOContext& SingletonMOContext::singletonManager() {
+    store::SchemaError error;
+    {
+        const std::lock_guard<std::mutex> lock(classLock());
+        SingletonMOContext*& shared = sharedContext();
+        if (!shared) shared = open(&error).release();
+        if (shared) return *shared;
+    }
+    unresolvedError(error.description, error.details);
+}
+
+void SingletonMOContext::resetSingletonManager() {
+    const std::lock_guard<std::mutex> lock(classLock());
+    delete sharedContext();
+    sharedContext() = nullptr;
+}
+
+QString SingletonMOContext::storePath() {
+    return QDir(platform::Paths::documentsDir()).filePath(kStoreFileName);
+}
+
+std::unique_ptr<SingletonMOContext> SingletonMOContext::open(store::SchemaError* error) {
+    const QString path = storePath();
+    copySeedWhenMissing(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            *error = {db.lastError().text(), QStringLiteral("store %1").arg(path)};
+        } else if (store::prepareSchema(db, error)) {
+            QSqlQuery pragma(db);
+            // One log write per save and readers never wait for a writer; FULL syncs that
+            // log at every commit, so a save that succeeded survives a power cut too.
+            // Either may fail (a read-only folder): the store then works as before.
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            pragma.finish();
+            static const bool closesWithApplication = [] {
+                qAddPostRoutine(closeSharedContext);
+                return true;
+            }();
+            Q_UNUSED(closesWithApplication);
+            return std::unique_ptr<SingletonMOContext>(new SingletonMOContext(db));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnectionName);
+    return nullptr;
+}
+
+SingletonMOContext::SingletonMOContext(QSqlDatabase db) : db_(db), insert_(db_), update_(db_) {
+    QStringList placeholders;
+    QStringList assignments;
+    for (const QLatin1String column : store::kAttributeColumns) {
+        placeholders << QStringLiteral("?");
+        assignments << QStringLiteral("%1 = ?").arg(column);
+    }
+    insert_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(store::kTable, store::attributeColumnList(),
+                             placeholders.join(QStringLiteral(", "))));
+    update_.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(store::kTable, assignments.join(QStringLiteral(", ")), store::kColumnId));
+}
+
+SingletonMOContext::~SingletonMOContext() {
+    insert_ = QSqlQuery();
+    update_ = QSqlQuery();
+    objects_.clear();
+    inserted_.clear();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+QList<TuanData*> SingletonMOContext::executeFetchRequest(const FetchRequest& request) {
+    const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(store::kTable, request.predicate);
+    const auto run = [&](QSqlQuery& query, const QString& sql) {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) return false;
+        for (int i = 0; i < request.arguments.size(); ++i) {
+            query.bindValue(i, request.arguments[i]);
+        }
+        return query.exec();
+    };
+
+    // The ids alone first: most lists find every deal already in memory, and reading
+    // whole rows is what costs.
+    QSqlQuery idQuery(db_);
+    QString idSql = QStringLiteral("SELECT ") + store::kColumnId + from;
+    if (!request.sortOrder.isEmpty()) idSql += QStringLiteral(" ORDER BY ") + request.sortOrder;
+    if (!run(idQuery, idSql)) return {};
+    std::vector<qint64> rowIds;
+    bool allKnown = true;
+    while (idQuery.next()) {
+        rowIds.push_back(idQuery.value(0).toLongLong());
+        allKnown = allKnown && objects_.count(rowIds.back()) != 0;
+    }
+    idQuery.finish();
+    if (!allKnown) {
+        QSqlQuery rowQuery(db_);
+        if (!run(rowQuery, QStringLiteral("SELECT %1, %2")
+                                   .arg(store::kColumnId, store::attributeColumnList()) +
+                               from)) {
+            return {};
+        }
+        while (rowQuery.next()) objectForRow(rowQuery);
+    }
+
+    QList<TuanData*> result;
+    result.reserve(qsizetype(rowIds.size()));
+    for (const qint64 rowId : rowIds) {
+        const auto known = objects_.find(rowId);
+        if (known == objects_.end()) continue;
+        TuanData* deal = known->second.get();
+        if (!deal->changed_) result.append(deal);  // changed ones are judged in memory below
+    }
+    if (!changed_.empty()) {
+        for (TuanData* deal : changed_) {
+            if (request.matches(*deal)) result.append(deal);
+        }
+        const auto storageOrder = [](const TuanData* deal) {
+            return deal->rowId_.value_or(std::numeric_limits<qint64>::max());
+        };
+        std::stable_sort(result.begin(), result.end(), [&](TuanData* a, TuanData* b) {
+            if (request.sortsBefore) {
+                if (request.sortsBefore(*a, *b)) return true;
+                if (request.sortsBefore(*b, *a)) return false;
+            }
+            return storageOrder(a) < storageOrder(b);
+        });
+    }
+    if (request.fetchLimit > 0 && result.size() > request.fetchLimit) {
+        result.resize(request.fetchLimit);
+    }
+    return result;
+}
+
+TuanData* SingletonMOContext::insertNewObject() {
+    inserted_.push_back(std::unique_ptr<TuanData>(new TuanData(this)));
+    TuanData* deal = inserted_.back().get();
+    noteChanged(deal);
+    return deal;
+}
+
+bool SingletonMOContext::save(QString* description, QString* details) {
+    if (changed_.empty()) return true;
+    const auto fail = [&](const QSqlError& error) {
+        // SQLite's own words for the user; Qt's account of the step for the log.
+        *description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        *details = QStringLiteral("%1 (SQLite code %2, store %3)")
+                       .arg(error.driverText(), error.nativeErrorCode(), db_.databaseName());
+        db_.rollback();
+        return false;
+    };
+    if (!db_.transaction()) return fail(db_.lastError());
+
+    std::vector<std::pair<TuanData*, qint64>> newRows;
+    for (TuanData* deal : changed_) {
+        QSqlQuery& statement = deal->rowId_ ? update_ : insert_;
+        bindAttributes(statement, *deal);
+        if (deal->rowId_) statement.bindValue(std::size(store::kAttributeColumns), *deal->rowId_);
+        if (!statement.exec()) return fail(statement.lastError());
+        if (!deal->rowId_) newRows.emplace_back(deal, statement.lastInsertId().toLongLong());
+    }
+    if (!db_.commit()) return fail(db_.lastError());
+
+    // Written: only now does memory take the new row ids and forget the changes.
+    for (const auto& [deal, rowId] : newRows) deal->rowId_ = rowId;
+    for (std::unique_ptr<TuanData>& deal : inserted_) {
+        const qint64 rowId = *deal->rowId_;
+        objects_.emplace(rowId, std::move(deal));
+    }
+    inserted_.clear();
+    for (TuanData* deal : changed_) deal->changed_ = false;
+    changed_.clear();
+    return true;
+}
+
+void SingletonMOContext::noteChanged(TuanData* deal) {
+    if (deal->changed_) return;
+    deal->changed_ = true;
+    changed_.push_back(deal);
+}
+
+TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query) {
+    const qint64 rowId = query.value(0).toLongLong();
+    if (const auto known = objects_.find(rowId); known != objects_.end()) {
+        return known->second.get();
+    }
+    auto deal = std::unique_ptr<TuanData>(new TuanData(this));
+    deal->rowId_ = rowId;
+    // Columns 1 to 10 follow store::kAttributeColumns.
+    deal->usedTime_ = integerAt(query, 1);
+    deal->recordid_ = textAt(query, 2);
+    deal->comments_ = textAt(query, 3);
+    if (const auto flag = integerAt(query, 4)) deal->synchronized_ = *flag != 0;
+    deal->tuanWebsite_ = textAt(query, 5);
+    deal->endDate_ = integerAt(query, 6);
+    deal->startDate_ = integerAt(query, 7);
+    deal->tuanPicture_ = textAt(query, 8);
+    if (const auto state = integerAt(query, 9)) deal->tuanState_ = int(*state);
+    deal->tuanContent_ = textAt(query, 10);
+    TuanData* result = deal.get();
+    objects_.emplace(rowId, std::move(deal));
+    return result;
+}
+
+void SingletonMOContext::bindAttributes(QSqlQuery& query, const TuanData& deal) const {
+    const std::optional<qint64> synchronizedFlag =
+        deal.synchronized_ ? std::optional<qint64>(*deal.synchronized_ ? 1 : 0) : std::nullopt;
+    const std::optional<qint64> state =
+        deal.tuanState_ ? std::optional<qint64>(*deal.tuanState_) : std::nullopt;
+    const QVariant values[] = {
+        boundValue(deal.usedTime_),    boundValue(deal.recordid_),    boundValue(deal.comments_),
+        boundValue(synchronizedFlag),  boundValue(deal.tuanWebsite_), boundValue(deal.endDate_),
+        boundValue(deal.startDate_),   boundValue(deal.tuanPicture_), boundValue(state),
+        boundValue(deal.tuanContent_),
+    };
+    static_assert(std::size(values) == std::size(store::kAttributeColumns));
+    for (int i = 0; i < int(std::size(values)); ++i) query.bindValue(i, values[i]);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QSqlDatabase>
+#include <QString>
+
+// The layout of the store file: one table for the entity "TuanData", one row per deal,
+// one column per attribute (NULL when the attribute is absent), and the schema version in
+// PRAGMA user_version. Every statement is built from these names; values are always bound.
+namespace store {
+
+// The version this program writes. A file of an older version is brought up to it step
+// by step; a file of a newer version is refused.
+inline constexpr int kSchemaVersion = 1;
+
+inline constexpr QLatin1String kTable{"TuanData"};
+inline constexpr QLatin1String kColumnId{"id"};  // INTEGER PRIMARY KEY: the row's identity
+inline constexpr QLatin1String kColumnUsedTime{"usedTime"};
+inline constexpr QLatin1String kColumnRecordid{"recordid"};
+inline constexpr QLatin1String kColumnComments{"comments"};
+inline constexpr QLatin1String kColumnSynchronized{"synchronized"};
+inline constexpr QLatin1String kColumnTuanWebsite{"tuanWebsite"};
+inline constexpr QLatin1String kColumnEndDate{"endDate"};
+inline constexpr QLatin1String kColumnStartDate{"startDate"};
+inline constexpr QLatin1String kColumnTuanPicture{"tuanPicture"};
+inline constexpr QLatin1String kColumnTuanState{"tuanState"};
+inline constexpr QLatin1String kColumnTuanContent{"tuanContent"};
+
+// The ten attribute columns in this order, so that statements and readers agree on
+// positions: usedTime, recordid, comments, synchronized, tuanWebsite, endDate, startDate,
+// tuanPicture, tuanState, tuanContent.
+inline constexpr QLatin1String kAttributeColumns[] = {
+    kColumnUsedTime, kColumnRecordid,  kColumnComments,    kColumnSynchronized, kColumnTuanWebsite,
+    kColumnEndDate,  kColumnStartDate, kColumnTuanPicture, kColumnTuanState,    kColumnTuanContent};
+
+// "usedTime, recordid, ..., tuanContent" for SELECT and INSERT statements.
+QString attributeColumnList();
+
+// Why a store file cannot be used: a short description and the details behind it.
+struct SchemaError {
+    QString description;
+    QString details;
+};
+
+// Brings the open database to kSchemaVersion. It first only reads: a file that is not
+// SQLite, that holds tables of someone else (version 0 with tables), that a newer version
+// wrote, or whose table lacks a column is refused with *error set and nothing written.
+// An empty file gets the table and its indexes; an older version runs the migration steps
+// from its version on, all in one transaction. Returns true when the store is usable.
+bool prepareSchema(QSqlDatabase& db, SchemaError* error);
+
+}  // namespace store
