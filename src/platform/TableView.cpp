@@ -5,6 +5,7 @@
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -45,6 +46,11 @@ TableView::TableView(QWidget* parent)
         animationEndsDeceleration_ = false;
         if (delegate_) delegate_->scrollViewDidEndDecelerating(*this);
     });
+    // Presses that widgets inside cells take never reach the viewport; watching the
+    // application's mouse events lets a drag start on them all the same.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
 }
 
 TableView::~TableView() {
@@ -488,7 +494,8 @@ void TableView::mousePressEvent(QMouseEvent* event) {
     // A press anywhere but on the delete button (which takes its own presses) closes it.
     hideDeleteButton();
     // A press that catches the table springing back only stops it; it selects nothing.
-    swiping_ = isDecelerating();
+    pressStoppedMotion_ = isDecelerating();
+    swiping_ = false;
     stopOffsetAnimation();
     tracking_ = true;
     dragging_ = false;
@@ -523,17 +530,81 @@ void TableView::mouseReleaseEvent(QMouseEvent* event) {
     }
     tracking_ = false;
     if (dragging_) {
-        dragging_ = false;
-        const double rest = std::clamp(offset_, 0.0, maxOffset());
-        const bool springs = rest != offset_;
-        if (delegate_) delegate_->scrollViewDidEndDragging(*this, springs);
-        if (springs) animateTo(rest, true);
-    } else if (!swiping_) {
+        endDrag();
+    } else if (!swiping_ && !pressStoppedMotion_) {
         const int flat = flatRowAt(event->position().y() + offset_);
         if (flat >= 0 && flat == flatRowAt(pressPosition_.y() + offset_)) select(flat);
     }
     swiping_ = false;
     event->accept();
+}
+
+void TableView::endDrag() {
+    dragging_ = false;
+    const double rest = std::clamp(offset_, 0.0, maxOffset());
+    const bool springs = rest != offset_;
+    if (delegate_) delegate_->scrollViewDidEndDragging(*this, springs);
+    if (springs) animateTo(rest, true);
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only the widgets' copies of mouse events count (the window sees each one first).
+    if (!widget || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                    type != QEvent::MouseButtonRelease)) {
+        return QAbstractScrollArea::eventFilter(watched, event);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (type) {
+        case QEvent::MouseButtonPress:
+            if (!stealing_ && mouse->button() == Qt::LeftButton && widget != viewport() &&
+                viewport()->isAncestorOf(widget)) {
+                childPress_ = true;
+                childPressGlobal_ = mouse->globalPosition();
+            }
+            return false;
+        case QEvent::MouseMove:
+            if (stealing_) {
+                const double dy = mouse->globalPosition().y() - childPressGlobal_.y();
+                applyOffset(stretched(pressOffset_ - dy, maxOffset(), bounces_));
+                return true;
+            }
+            return childPress_ && takeOverChildPress(widget, *mouse);
+        default:  // release
+            childPress_ = false;
+            if (!stealing_) return false;
+            stealing_ = false;
+            endDrag();
+            return true;
+    }
+}
+
+bool TableView::takeOverChildPress(QWidget* grabber, const QMouseEvent& move) {
+    // The viewport's own presses are handled by the mouse handlers above.
+    if (grabber == viewport() || !viewport()->isAncestorOf(grabber)) {
+        childPress_ = false;
+        return false;
+    }
+    const QPointF delta = move.globalPosition() - childPressGlobal_;
+    if (std::abs(delta.y()) < kDragThreshold || std::abs(delta.y()) < std::abs(delta.x())) {
+        return false;
+    }
+    childPress_ = false;
+    // Tell the widget holding the press that it ended somewhere far away: buttons and
+    // links then do nothing, and press looks reset.
+    const QPointF farAway(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
+    QMouseEvent cancel(QEvent::MouseButtonRelease, farAway, farAway, Qt::LeftButton, Qt::NoButton,
+                       move.modifiers());
+    QCoreApplication::sendEvent(grabber, &cancel);
+
+    stealing_ = true;
+    stopOffsetAnimation();
+    hideDeleteButton();
+    dragging_ = true;
+    pressOffset_ = unstretched(offset_, maxOffset());
+    applyOffset(stretched(pressOffset_ - delta.y(), maxOffset(), bounces_));
+    return true;
 }
 
 void TableView::resizeEvent(QResizeEvent* event) {

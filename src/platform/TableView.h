@@ -30,7 +30,10 @@ class TableViewDelegate;
 //
 // The content scrolls by dragging with the mouse (or a finger), the wheel and code.
 // Dragging past either end stretches the content at half speed and springs back on
-// release ("bounce"); code may set any offset.
+// release ("bounce"); code may set any offset. A drag may start on a widget inside a cell
+// that takes presses for itself (a button, a link): once the press moves vertically, the
+// table takes it over and sends that widget a release far outside it, so that it
+// cancels (a button does not click) rather than acts.
 class TableView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -123,6 +126,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int rowCount() const { return static_cast<int>(rowTops_.size()) - 1; }
@@ -143,6 +147,8 @@ private:
     void finishSlides();
     void animateTo(double offset, bool endsDeceleration);
     void stopOffsetAnimation();
+    void endDrag();
+    bool takeOverChildPress(QWidget* grabber, const QMouseEvent& move);
     void select(int flat);
     void showDeleteButton(int flat);
     void hideDeleteButton();
@@ -168,8 +174,13 @@ private:
     bool tracking_ = false;
     bool dragging_ = false;
     bool swiping_ = false;
+    bool pressStoppedMotion_ = false;
     QPointF pressPosition_;
     double pressOffset_ = 0.0;
+    // A press that a widget inside a cell took, which the table may take over.
+    bool childPress_ = false;
+    bool stealing_ = false;
+    QPointF childPressGlobal_;
 
     QVariantAnimation* offsetAnimation_;
     bool animationEndsDeceleration_ = false;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/LongPressRecognizer.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/TableViewDataSource.h"
@@ -28,6 +29,8 @@ public:
     std::vector<std::vector<double>> heights;
     int cellsMade = 0;
     bool editable = false;
+    bool withButtons = false;  // each new cell gets a button at (200, 5, 100 x 30)
+    int buttonClicks = 0;
     std::vector<IndexPath> selected;
     std::vector<IndexPath> deleteRequests;
     std::vector<bool> endDragging;  // willDecelerate of each end of a drag
@@ -44,6 +47,12 @@ public:
         if (!cell) {
             cell = new TableViewCell(QStringLiteral("row"));
             ++cellsMade;
+            if (withButtons) {
+                cell->textLabel();  // below the button
+                auto* button = new QPushButton(QStringLiteral("拨打"), cell);
+                button->setGeometry(200, 5, 100, 30);
+                QObject::connect(button, &QPushButton::clicked, [this] { ++buttonClicks; });
+            }
         }
         cell->textLabel()->setText(QStringLiteral("%1:%2").arg(path.section).arg(path.row));
         return cell;
@@ -225,6 +234,47 @@ TEST_F(TableViewTest, DraggingScrollsAndPullingPastTheTopSpringsBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows_.decelerationsEnded == 1; }));
     EXPECT_EQ(table_.contentOffset().y(), 0);
     EXPECT_FALSE(table_.isDecelerating());
+}
+
+TEST_F(TableViewTest, DragStartingOnAButtonScrollsAndCancelsTheButton) {
+    rows_.withButtons = true;
+    showRows(50, 40);
+    auto* button = table_.cellForRowAtIndexPath({0, 5})->findChild<QPushButton*>();
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(50, 15));  // (250, 220) in the table
+    EXPECT_TRUE(button->isDown());
+    // Positions in the viewport, which stays put while the button moves with its row.
+    QWidget* viewport = table_.viewport();
+    QTest::mouseMove(viewport, QPoint(250, 210));
+    QTest::mouseMove(viewport, QPoint(250, 180));
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(table_.contentOffset().y(), 40);
+    QTest::mouseMove(viewport, QPoint(250, 140));
+    EXPECT_EQ(table_.contentOffset().y(), 80);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 140));
+    EXPECT_EQ(rows_.buttonClicks, 0);
+    EXPECT_FALSE(table_.isDragging());
+    EXPECT_EQ(rows_.endDragging, std::vector<bool>{false});
+
+    // A plain tap on a button still clicks it.
+    QTest::mouseClick(table_.cellForRowAtIndexPath({0, 6})->findChild<QPushButton*>(),
+                      Qt::LeftButton);
+    EXPECT_EQ(rows_.buttonClicks, 1);
+}
+
+TEST_F(TableViewTest, DraggingCancelsALongPressOnTheCell) {
+    rows_.withButtons = true;
+    showRows(50, 40);
+    TableViewCell* cell = table_.cellForRowAtIndexPath({0, 5});
+    int reports = 0;
+    auto* recognizer =
+        new platform::LongPressRecognizer(cell, [&](platform::LongPressRecognizer&) { ++reports; });
+    recognizer->setMinimumPressDuration(40);
+    QTest::mousePress(cell->findChild<QPushButton*>(), Qt::LeftButton, {}, QPoint(50, 15));
+    QTest::mouseMove(table_.viewport(), QPoint(250, 212));  // 8 points: a drag, not yet too far
+    EXPECT_TRUE(table_.isDragging());
+    QTest::qWait(160);
+    QTest::mouseRelease(table_.viewport(), Qt::LeftButton, {}, QPoint(250, 212));
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(TableViewTest, SwipeLeftOffersDeleteAndCommitsIt) {
