@@ -20,7 +20,7 @@ QList<QPointer<ActionSheet>>& shownSheets() {
 QString styleSheetFor(ActionSheet::Style style) {
     const bool dark =
         style == ActionSheet::Style::BlackTranslucent || style == ActionSheet::Style::BlackOpaque;
-    const QString panel = dark ? QStringLiteral("rgba(20,20,20,230)") : QStringLiteral("#ececec");
+    const QString panel = dark ? QStringLiteral("#141414") : QStringLiteral("#ececec");
     const QString button = dark ? QStringLiteral("#3a3a3a") : QStringLiteral("white");
     const QString pressed = dark ? QStringLiteral("#555555") : QStringLiteral("#dcdcdc");
     const QString text = dark ? QStringLiteral("white") : QStringLiteral("#1a6fd0");
