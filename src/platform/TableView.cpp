@@ -548,13 +548,15 @@ void TableView::endDrag() {
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the application passes here: the cheap test first.
     const QEvent::Type type = event->type();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    // Only the widgets' copies of mouse events count (the window sees each one first).
-    if (!widget || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-                    type != QEvent::MouseButtonRelease)) {
-        return QAbstractScrollArea::eventFilter(watched, event);
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease) {
+        return false;
     }
+    // Only the widgets' copies of mouse events count (the window sees each one first).
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (type) {
         case QEvent::MouseButtonPress:
