@@ -1,0 +1,146 @@
+#include "platform/ActionSheet.h"
+
+#include "platform/ActionSheetDelegate.h"
+#include "platform/Overlay.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+QList<QPointer<ActionSheet>>& shownSheets() {
+    static QList<QPointer<ActionSheet>> sheets;
+    return sheets;
+}
+
+QString styleSheetFor(ActionSheet::Style style) {
+    const bool dark =
+        style == ActionSheet::Style::BlackTranslucent || style == ActionSheet::Style::BlackOpaque;
+    const QString panel = dark ? QStringLiteral("#141414") : QStringLiteral("#ececec");
+    const QString button = dark ? QStringLiteral("#3a3a3a") : QStringLiteral("white");
+    const QString pressed = dark ? QStringLiteral("#555555") : QStringLiteral("#dcdcdc");
+    const QString text = dark ? QStringLiteral("white") : QStringLiteral("#1a6fd0");
+    const QString title = dark ? QStringLiteral("#bbbbbb") : QStringLiteral("#777777");
+    return QStringLiteral(
+               "QFrame#actionSheetPanel { background: %1; }"
+               "QLabel { color: %5; font-size: 13px; }"
+               "QPushButton { min-height: 42px; border: none; border-radius: 8px;"
+               " background: %2; color: %4; font-size: 16px; }"
+               "QPushButton:pressed { background: %3; }"
+               "QPushButton#destructiveButton { color: #e5393b; }"
+               "QPushButton#cancelButton { font-weight: bold; }")
+        .arg(panel, button, pressed, text, title);
+}
+
+}  // namespace
+
+ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
+                         const QString& cancelButtonTitle, const QString& destructiveButtonTitle,
+                         const QStringList& otherButtonTitles, QObject* parent)
+    : QObject(parent),
+      title_(title),
+      delegate_(delegate),
+      delegateObject_(dynamic_cast<QObject*>(delegate)),
+      delegateIsQObject_(!delegateObject_.isNull()) {
+    if (!destructiveButtonTitle.isEmpty()) {
+        destructiveIndex_ = 0;
+        buttonTitles_.append(destructiveButtonTitle);
+    }
+    buttonTitles_.append(otherButtonTitles);
+    if (!cancelButtonTitle.isEmpty()) {
+        cancelIndex_ = static_cast<int>(buttonTitles_.size());
+        buttonTitles_.append(cancelButtonTitle);
+    }
+}
+
+ActionSheet::~ActionSheet() {
+    shownSheets().removeAll(this);
+    if (overlay_) {
+        disconnect(overlay_, nullptr, this, nullptr);
+        delete overlay_.data();
+    }
+}
+
+void ActionSheet::showInView(QWidget* view) {
+    if (overlay_ || answered_) return;
+    overlay_ = new Overlay(view ? view : Overlay::applicationWindow(), QColor(0, 0, 0, 90));
+    overlay_->setObjectName(QStringLiteral("actionSheetOverlay"));
+    connect(overlay_, &QObject::destroyed, this, &QObject::deleteLater);
+    setParent(nullptr);
+
+    auto* panel = new QFrame(overlay_);
+    panel->setObjectName(QStringLiteral("actionSheetPanel"));
+    panel->setStyleSheet(styleSheetFor(style_));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    if (!title_.isEmpty()) {
+        auto* label = new QLabel(title_, panel);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    for (int index = 0; index < numberOfButtons(); ++index) {
+        auto* button = new QPushButton(buttonTitles_.at(index), panel);
+        if (index == destructiveIndex_) button->setObjectName(QStringLiteral("destructiveButton"));
+        if (index == cancelIndex_) {
+            button->setObjectName(QStringLiteral("cancelButton"));
+            column->addSpacing(6);  // the cancel button stands apart
+        }
+        connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
+        column->addWidget(button);
+    }
+
+    auto* page = new QVBoxLayout(overlay_);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addStretch(1);
+    page->addWidget(panel);
+    shownSheets().append(this);
+    overlay_->present();
+}
+
+bool ActionSheet::isVisible() const {
+    return overlay_ && !answered_;
+}
+
+QWidget* ActionSheet::widget() const {
+    return isVisible() ? overlay_.data() : nullptr;
+}
+
+bool ActionSheet::pressButtonWithTitle(const QString& title) {
+    if (!isVisible()) return false;
+    const QList<QPushButton*> buttons = overlay_->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->text() == title) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<ActionSheet*> ActionSheet::visibleActionSheets() {
+    QList<ActionSheet*> sheets;
+    for (const QPointer<ActionSheet>& sheet : std::as_const(shownSheets())) {
+        if (sheet && sheet->isVisible()) sheets.append(sheet);
+    }
+    return sheets;
+}
+
+void ActionSheet::buttonPressed(int index) {
+    if (answered_) return;
+    answered_ = true;
+    shownSheets().removeAll(this);
+    overlay_->hide();
+    // A delegate that is a QObject may have gone while the sheet was up.
+    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
+        delegate_->clickedButtonAtIndex(*this, index);
+    }
+    deleteLater();
+}
+
+}  // namespace platform

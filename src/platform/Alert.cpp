@@ -1,0 +1,147 @@
+#include "platform/Alert.h"
+
+#include "platform/AlertDelegate.h"
+#include "platform/Overlay.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+constexpr int kBoxWidth = 270;
+
+QList<QPointer<Alert>>& shownAlerts() {
+    static QList<QPointer<Alert>> alerts;
+    return alerts;
+}
+
+QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
+Alert::Alert(const QString& title, const QString& message, AlertDelegate* delegate,
+             const QString& cancelButtonTitle, const QStringList& otherButtonTitles,
+             QObject* parent)
+    : QObject(parent),
+      title_(title),
+      message_(message),
+      hasCancel_(!cancelButtonTitle.isEmpty()),
+      delegate_(delegate),
+      delegateObject_(dynamic_cast<QObject*>(delegate)),
+      delegateIsQObject_(!delegateObject_.isNull()) {
+    if (hasCancel_) buttonTitles_.append(cancelButtonTitle);
+    buttonTitles_.append(otherButtonTitles);
+}
+
+Alert::~Alert() {
+    shownAlerts().removeAll(this);
+    if (overlay_) {
+        disconnect(overlay_, nullptr, this, nullptr);
+        delete overlay_.data();
+    }
+}
+
+void Alert::show() {
+    if (overlay_ || answered_) return;
+    overlay_ = new Overlay(Overlay::applicationWindow(), QColor(0, 0, 0, 100));
+    overlay_->setObjectName(QStringLiteral("alertOverlay"));
+    // The window going away takes the alert with it.
+    connect(overlay_, &QObject::destroyed, this, &QObject::deleteLater);
+    setParent(nullptr);
+
+    auto* box = new QFrame(overlay_);
+    box->setObjectName(QStringLiteral("alertBox"));
+    box->setFixedWidth(kBoxWidth);
+    box->setStyleSheet(QStringLiteral(
+        "QFrame#alertBox { background: #f7f7f7; border-radius: 12px; }"
+        "QPushButton { min-height: 40px; border: none; border-top: 1px solid #d0d0d0;"
+        " color: #1a6fd0; font-size: 16px; background: transparent; }"
+        "QPushButton:pressed { background: #e2e2e2; }"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(6);
+    if (!title_.isEmpty()) column->addWidget(makeLabel(title_, 17, true, box));
+    if (!message_.isEmpty()) column->addWidget(makeLabel(message_, 14, false, box));
+    column->addSpacing(10);
+
+    // Two buttons sit side by side (cancel on the left); more are stacked, cancel last.
+    QBoxLayout* buttons =
+        numberOfButtons() == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
+    buttons->setSpacing(0);
+    QList<int> order;
+    for (int index = hasCancel_ ? 1 : 0; index < numberOfButtons(); ++index) order.append(index);
+    if (hasCancel_ && numberOfButtons() == 2) {
+        order.prepend(0);
+    } else if (hasCancel_) {
+        order.append(0);
+    }
+    for (const int index : order) {
+        auto* button = new QPushButton(buttonTitles_.at(index), box);
+        if (index == cancelButtonIndex())
+            button->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+
+    auto* centre = new QVBoxLayout(overlay_);
+    centre->addWidget(box, 0, Qt::AlignCenter);
+    shownAlerts().append(this);
+    overlay_->present();
+}
+
+bool Alert::isVisible() const {
+    return overlay_ && !answered_;
+}
+
+QWidget* Alert::widget() const {
+    return isVisible() ? overlay_.data() : nullptr;
+}
+
+bool Alert::pressButtonWithTitle(const QString& title) {
+    if (!isVisible()) return false;
+    const QList<QPushButton*> buttons = overlay_->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->text() == title) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Alert*> Alert::visibleAlerts() {
+    QList<Alert*> alerts;
+    for (const QPointer<Alert>& alert : std::as_const(shownAlerts())) {
+        if (alert && alert->isVisible()) alerts.append(alert);
+    }
+    return alerts;
+}
+
+void Alert::buttonPressed(int index) {
+    if (answered_) return;
+    answered_ = true;
+    shownAlerts().removeAll(this);
+    overlay_->hide();
+    // A delegate that is a QObject may have gone while the alert was up.
+    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
+        delegate_->clickedButtonAtIndex(*this, index);
+    }
+    deleteLater();
+}
+
+}  // namespace platform
