@@ -67,9 +67,7 @@ TEST_F(Cli, ImportReportsEachFileAndFailsWhenOneFails) {
 TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
     ParserSMS::setDebugOutput(nullptr);
-    if (!ParserSMS::parse(kCoupon).recognized) {
-        GTEST_SKIP() << "the parser linked into this build does not recognise the sample";
-    }
+    ASSERT_TRUE(ParserSMS::parse(kCoupon).recognized) << "the sample must be a coupon message";
     const QString coupon = writeFile(QStringLiteral("coupon.txt"), QByteArray(kCoupon) + "\r\n");
     QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
                              QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--memo"),
