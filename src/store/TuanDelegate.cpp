@@ -40,19 +40,20 @@ std::optional<Json> sentDictionaries(const platform::Notification& notification)
 // expectedRevision is the deal's revision when the upload started (null: not known).
 void acknowledge(const Json& entry, const QString& key,
                  std::optional<std::uint64_t> expectedRevision) {
-    const TuanData* deal = TuanData::getTuanData(key);
+    TuanData* deal = TuanData::getTuanData(key);
     if (!deal) return;
     if (expectedRevision && deal->revision() != *expectedRevision) {
         // Changed while the upload was under way: the service holds the old state. Its id
         // is still this deal's, so that the next change goes out as a state change; the
         // change itself goes out with the next upload of unsynchronised deals.
         const auto id = entry.find("id");
-        if (id != entry.end() && id->is_string()) TuanData::setValues(Json{{"id", *id}}, key);
+        if (id != entry.end() && id->is_string()) TuanData::copyTuanData(Json{{"id", *id}}, deal);
         return;
     }
-    // Marked first: the service's own values may change the deal's revision and its key.
-    TuanData::markSynchronized(key);
-    TuanData::setValues(entry, key);
+    // Marked before the service's values are copied, as those may change the deal's
+    // revision and even its key; copyTuanData saves both in one transaction.
+    deal->setSynchronized(true);
+    TuanData::copyTuanData(entry, deal);
 }
 
 }  // namespace
