@@ -50,8 +50,7 @@ void acknowledge(const Json& entry, const QString& key,
         if (id != entry.end() && id->is_string()) TuanData::copyTuanData(Json{{"id", *id}}, deal);
         return;
     }
-    // Marked before the service's values are copied, as those may change the deal's
-    // revision and even its key; copyTuanData saves both in one transaction.
+    // The flag and the service's values reach the file in one save (copyTuanData saves).
     deal->setSynchronized(true);
     TuanData::copyTuanData(entry, deal);
 }

@@ -62,11 +62,11 @@ public:
     // dictionaries that was sent, else nothing happens. An "ids" array of another length
     // than the upload calls GeneralTool::processAsServerError() and changes no deal. Otherwise
     // each position whose sent dictionary has an "sms" text and whose "ids" entry is an
-    // object acknowledges the deal stored under that text: unchanged since the upload, it
-    // takes the entry's values (TuanData::setValues: "id" becomes recordid, the other keys
-    // of a deal dictionary overwrite) and is marked synchronised; changed since, it takes
-    // the "id" only and stays unsynchronised. Then MVN_UPDATE_TABLE_VIEW_MAIN is posted once,
-    // with this delegate as object.
+    // object acknowledges the deal stored under that text: unchanged since the upload, it is
+    // marked synchronised and takes the entry's values (TuanData::copyTuanData: "id" becomes
+    // recordid, the other keys of a deal dictionary overwrite), both in one save; changed
+    // since, it takes the "id" only and stays unsynchronised. Then MVN_UPDATE_TABLE_VIEW_MAIN
+    // is posted once, with this delegate as object.
     void responseGetAddRecordResult(const platform::Notification& notification);
 
     // Applies a state change's finish notification. Not "ok": the same log line, no effect.
