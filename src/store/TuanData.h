@@ -136,6 +136,10 @@ public:
     // A null deal or a dictionary that is not an object changes nothing.
     static void copyTuanData(const nlohmann::ordered_json& dictionary, TuanData* deal);
 
+    // copyTuanData without the save: the change stays in memory until the caller's
+    // saveChangeToDB. Lets one service answer for many deals reach the file in one save.
+    static void applyValues(const nlohmann::ordered_json& dictionary, TuanData* deal);
+
     // copyTuanData into the deal stored under key, when there is one.
     static void setValues(const nlohmann::ordered_json& dictionary, const QString& key);
 

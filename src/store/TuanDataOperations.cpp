@@ -169,6 +169,10 @@ void TuanData::copyTuanData(const nlohmann::ordered_json& dictionary, TuanData* 
     saveChangeToDB();
 }
 
+void TuanData::applyValues(const nlohmann::ordered_json& dictionary, TuanData* deal) {
+    if (deal) applyDictionary(dictionary, deal);
+}
+
 void TuanData::setValues(const nlohmann::ordered_json& dictionary, const QString& key) {
     if (TuanData* deal = getTuanData(key)) copyTuanData(dictionary, deal);
 }

@@ -36,8 +36,9 @@ std::optional<Json> sentDictionaries(const platform::Notification& notification)
     return sent;
 }
 
-// Applies one acknowledged position of an upload answer to the deal stored under key.
-// expectedRevision is the deal's revision when the upload started (null: not known).
+// Applies one acknowledged position of an upload answer to the deal stored under key, in
+// memory; the caller saves once for the whole answer. expectedRevision is the deal's
+// revision when the upload started (null: not known).
 void acknowledge(const Json& entry, const QString& key,
                  std::optional<std::uint64_t> expectedRevision) {
     TuanData* deal = TuanData::getTuanData(key);
@@ -47,12 +48,11 @@ void acknowledge(const Json& entry, const QString& key,
         // is still this deal's, so that the next change goes out as a state change; the
         // change itself goes out with the next upload of unsynchronised deals.
         const auto id = entry.find("id");
-        if (id != entry.end() && id->is_string()) TuanData::copyTuanData(Json{{"id", *id}}, deal);
+        if (id != entry.end() && id->is_string()) TuanData::applyValues(Json{{"id", *id}}, deal);
         return;
     }
-    // The flag and the service's values reach the file in one save (copyTuanData saves).
     deal->setSynchronized(true);
-    TuanData::copyTuanData(entry, deal);
+    TuanData::applyValues(entry, deal);
 }
 
 }  // namespace
@@ -143,6 +143,9 @@ void TuanDelegate::responseGetAddRecordResult(const platform::Notification& noti
         acknowledge(entry, QString::fromStdString(sms->get_ref<const std::string&>()),
                     revisions ? std::optional((*revisions)[i]) : std::nullopt);
     }
+    // One save for the whole answer: an answer for a thousand deals costs one disk sync,
+    // not a thousand, and never blocks the screen for seconds.
+    TuanData::saveChangeToDB();
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                    this);
 }
