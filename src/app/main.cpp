@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QUrl>
@@ -56,16 +58,39 @@ bool applyOptions(const QCommandLineParser& parser) {
     return true;
 }
 
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("vidi keeps your group-buy coupons."));
+    parser.addHelpOption();
+    parser.addOptions({kDataDir, kResources, kService});
+}
+
+bool asksForHelp(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "-?" ||
+            argument == "--help-all") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (asksForHelp(argc, argv)) {
+        // Help needs no window system: answered before the GUI starts, then the process ends.
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("vidi"));
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.process(core);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vidi"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("vidi keeps your group-buy coupons."));
-    parser.addHelpOption();
-    parser.addOptions({kDataDir, kResources, kService});
+    addOptions(parser);
     parser.process(app);
     if (!applyOptions(parser)) return 2;
 

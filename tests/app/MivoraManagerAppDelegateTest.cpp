@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QStringList>
 
 #include <memory>
@@ -25,6 +26,8 @@
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
 #include "support/LogCapture.h"
+#include "util/AlertView.h"
+#include "util/GeneralTool.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ protected:
         UiApplication::setUrlOpener({});
         MivoraManagerAppDelegate::setExitHandler({});
         PushRegistry::setDeviceToken(std::nullopt);
+        GeneralTool::setNoticePresenter({});
     }
 
     // Sends an activation that the fixture answers with body; returns once the delegate
@@ -138,6 +142,12 @@ TEST_F(AppDelegateTest, LaunchShowsTheRootTitledVidiWithoutWaitingForPush) {
     EXPECT_EQ(ViewManager::singletonManager().rootNavView(), delegate_->latest());
     EXPECT_EQ(delegate_->latest()->viewControllers().size(), 1);
     EXPECT_EQ(delegate_->latest()->topViewController()->title(), "vidi");
+
+    // The notice now shows over the top screen.
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
+    EXPECT_EQ(AlertView::sharedAlertView()->parentWidget(),
+              delegate_->latest()->topViewController());
+    EXPECT_EQ(AlertView::sharedAlertView()->label()->text(), "删除成功");
 }
 
 // Which update alert an activation answer brings.

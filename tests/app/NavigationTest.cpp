@@ -4,8 +4,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
