@@ -138,9 +138,10 @@ void AlertView::resizeEvent(QResizeEvent* event) {
 }
 
 void AlertView::applyLabelStyle() {
-    // A rounded, light box; the style sheet clips the background to the corners.
+    // A rounded, light box with a thin warm edge that sets it off the light screens; the
+    // style sheet clips the background to the corners.
     label_->setStyleSheet(QStringLiteral("QLabel { background-color: white; color: %1; "
-                                         "border-radius: %2px; }")
+                                         "border: 1px solid #d9cbbb; border-radius: %2px; }")
                               .arg(textColor_.name())
                               .arg(cornerRadius_));
 }

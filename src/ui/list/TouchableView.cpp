@@ -1,0 +1,10 @@
+#include "ui/list/TouchableView.h"
+
+#include <QMouseEvent>
+
+TouchableView::TouchableView(QWidget* parent) : QScrollArea(parent) {}
+
+void TouchableView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (touchDelegate_) touchDelegate_->hideKeyboard();
+}
