@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace platform {
+class Image;
 struct Notification;
 }
 
@@ -124,4 +127,29 @@ public:
     // The height of text in "Helvetica" at 15 points wrapped at width with character
     // wrap, at most 999.
     static qreal getTextViewHeight(const QString& text, qreal width);
+
+    // Spreads buttons in order across frame with equal gaps: the free space is frame's
+    // width truncated to whole points minus each button's width in turn (truncating after
+    // each step), the gap is that divided by (count + 1) truncated toward zero; the first
+    // button's x becomes frame.x + gap, each next one's x the previous x + its width + gap.
+    // y, widths and heights are kept. No buttons: nothing happens. Null entries are
+    // skipped (neither counted nor moved).
+    static void arrangeButtonInFrame(const QRectF& frame, const QList<QWidget*>& buttons);
+
+    // image drawn stretched into a new transparent bitmap of size (points) at the
+    // device's scale. Null for an empty size.
+    static platform::Image resizeImage(const platform::Image& image, const QSizeF& size);
+
+    // Makes image view's background, stretched over the whole view and following its size,
+    // under whatever the view paints itself (for a scroll area: under its viewport's
+    // content). It is painted by a small event filter owned by the view, so the view's
+    // palette, style sheet and paint code stay untouched. A second call replaces the
+    // image; a null image removes the background. A null view does nothing.
+    static void drawBackground(QWidget* view, const platform::Image& image);
+
+    // Removes every child widget of view (a snapshot of them, taken first) from it and
+    // deletes them once control returns to the event loop; keep no plain pointers to
+    // them. For a scroll area, the children of its viewport (its content) are removed. A
+    // null view or one without child widgets is left alone.
+    static void removeAllSubviews(QWidget* view);
 };
