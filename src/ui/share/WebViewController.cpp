@@ -3,7 +3,10 @@
 #include <QVBoxLayout>
 
 #include "platform/Application.h"
+#include "platform/Image.h"
 #include "ui/share/ActivityIndicatorView.h"
+#include "util/GeneralTool.h"
+#include "util/ImageMaker.h"
 
 namespace {
 constexpr int kIndicatorTop = 10;
@@ -37,7 +40,12 @@ void WebViewController::viewDidLoad() {
     placeWaitingIndicator();
 }
 
-void WebViewController::initializeBackground() {}
+void WebViewController::initializeBackground() {
+    const platform::Image background = ImageMaker::getCompositedVericalImage(
+        this, QStringLiteral("Information_area_1.png"), QStringLiteral("Information_area_2.png"),
+        QStringLiteral("Information_area_3.png"));
+    if (!background.isNull()) GeneralTool::drawBackground(this, background);
+}
 
 void WebViewController::placeWaitingIndicator() {
     if (!waitingIndicator_) return;

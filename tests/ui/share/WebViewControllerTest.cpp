@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Paths.h"
+#include "platform/Screen.h"
 #include "platform/WebView.h"
 #include "service/AddressRequestGenerater.h"
 #include "support/EventLoopWait.h"
@@ -141,6 +147,39 @@ TEST_F(WebViewControllerTest, WithoutARequestNothingLoads) {
     testsupport::spinEventLoop(std::chrono::milliseconds(200));
     EXPECT_TRUE(flag.changes.isEmpty());
     EXPECT_TRUE(pageTargets().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The three slices, stacked behind the page.
+TEST(WebViewControllerBackground, IsComposedFromTheInformationAreaSlices) {
+    QTemporaryDir resources;
+    const auto write = [&](const char* name, QColor colour) {
+        QImage slice(QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+        slice.fill(colour);
+        ASSERT_TRUE(slice.save(QDir(resources.path()).filePath(QString::fromLatin1(name))));
+    };
+    write("Information_area_1.png", Qt::red);
+    write("Information_area_2.png", Qt::green);
+    write("Information_area_3.png", Qt::blue);
+    platform::Paths::setResourcesDir(resources.path());
+    platform::Screen::setScale(1);
+    platform::Image::clearCache();
+
+    WebViewController controller;
+    controller.resize(320, 480);
+    controller.loadViewIfNeeded();
+    controller.webView()->hide();  // it covers the background
+    const QImage shot = controller.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 2), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(5, 240), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(5, 477), QColor(Qt::blue));
+
+    platform::Paths::setResourcesDir(QString());
+    platform::Screen::setScale(std::nullopt);
+    platform::Image::clearCache();
 }
 
 }  // namespace
