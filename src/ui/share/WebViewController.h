@@ -7,8 +7,7 @@
 
 #include "platform/ViewController.h"
 #include "platform/WebView.h"
-
-class ActivityIndicatorView;
+#include "ui/share/ActivityIndicatorView.h"
 
 // Shows one web page inside the application: a site's share page or a link from a deal's
 // message. The caller sets requestObj (from AddressRequestGenerater::getExternalRequest)
