@@ -16,8 +16,10 @@ WebView::WebView(QWidget* parent) : QWebEngineView(parent) {
 }
 
 WebView::~WebView() {
-    // Tearing the page down may end a load; nobody is to hear of it any more.
+    // Tearing the page down (in the base class, after this) may end a load; nobody is to
+    // hear of it any more.
     delegate_ = nullptr;
+    disconnect(page(), nullptr, this, nullptr);
 }
 
 void WebView::loadRequest(const QNetworkRequest& request) {
