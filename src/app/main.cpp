@@ -4,12 +4,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
 #include "app/MivoraManagerAppDelegate.h"
 #include "parser/ParserSMS.h"
+#include "platform/MessageComposer.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "service/AddressRequestGenerater.h"
 
 namespace {
@@ -33,6 +36,22 @@ const QCommandLineOption kService(
         .arg(QLatin1String(AddressRequestGenerater::kDefaultHostAddress)),
     QStringLiteral("URL"));
 
+const QCommandLineOption kSmsCommand(
+    QStringLiteral("sms-command"),
+    QStringLiteral("Send text messages by running PROGRAM with the recipients as arguments "
+                   "and the message on standard input (default: $VIDI_SMS_COMMAND, else none)."),
+    QStringLiteral("PROGRAM"));
+
+// The program named by --sms-command, when it can be run: a path to an executable file, or
+// a name found on PATH.
+bool isRunnable(const QString& program) {
+    if (program.contains(u'/')) {
+        const QFileInfo file(program);
+        return file.isFile() && file.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
 // Applies the folders and the service address; false, with a message on standard error,
 // for a value that cannot be used.
 bool applyOptions(const QCommandLineParser& parser) {
@@ -55,13 +74,22 @@ bool applyOptions(const QCommandLineParser& parser) {
         }
         AddressRequestGenerater::setHostAddress(value);
     }
+    if (parser.isSet(kSmsCommand)) {
+        const QString program = parser.value(kSmsCommand);
+        if (!isRunnable(program)) {
+            err << "vidi: --sms-command: cannot run '" << program << "'\n";
+            return false;
+        }
+        platform::Settings::set(QString::fromLatin1(platform::MessageComposer::kSmsCommandSetting),
+                                program);
+    }
     return true;
 }
 
 void addOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("vidi keeps your group-buy coupons."));
     parser.addHelpOption();
-    parser.addOptions({kDataDir, kResources, kService});
+    parser.addOptions({kDataDir, kResources, kService, kSmsCommand});
 }
 
 bool asksForHelp(int argc, char* argv[]) {
@@ -86,6 +114,8 @@ int main(int argc, char* argv[]) {
         addOptions(parser);
         parser.process(core);
     }
+    // The in-app browser (Qt WebEngine) shares its graphics contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vidi"));
 
