@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
-#include "ui/share/ActivityIndicatorView.h"
 #include "util/GeneralTool.h"
 #include "util/ImageMaker.h"
 
@@ -34,7 +34,9 @@ void WebViewController::viewDidLoad() {
     if (requestObj_) webView_->loadRequest(*requestObj_);
     initializeBackground();
 
-    waitingIndicator_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, this);
+    waitingIndicator_ =
+        new platform::ActivityIndicatorView(platform::ActivityIndicatorView::Style::Gray, this);
+    waitingIndicator_->show();
     waitingIndicator_->startAnimating();
     waitingIndicator_->raise();
     placeWaitingIndicator();

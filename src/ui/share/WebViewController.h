@@ -5,9 +5,9 @@
 
 #include <optional>
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/ViewController.h"
 #include "platform/WebView.h"
-#include "ui/share/ActivityIndicatorView.h"
 
 // Shows one web page inside the application: a site's share page or a link from a deal's
 // message. The caller sets requestObj (from AddressRequestGenerater::getExternalRequest)
@@ -35,7 +35,7 @@ public:
     void setIsWeiboAuthorize(bool weiboAuthorize) { isWeiboAuthorize_ = weiboAuthorize; }
 
     // The wait indicator while the first load runs; nullptr once it has ended.
-    ActivityIndicatorView* waitingIndicator() const { return waitingIndicator_; }
+    platform::ActivityIndicatorView* waitingIndicator() const { return waitingIndicator_; }
 
     // Becomes the browser view's delegate, loads requestObj, draws the background, and
     // shows the spinning indicator 10 points from the top, centred across the screen.
@@ -65,5 +65,5 @@ private:
     std::optional<QNetworkRequest> requestObj_;
     platform::WebView* webView_;
     bool isWeiboAuthorize_ = false;
-    QPointer<ActivityIndicatorView> waitingIndicator_;
+    QPointer<platform::ActivityIndicatorView> waitingIndicator_;
 };

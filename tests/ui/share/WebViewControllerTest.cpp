@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "platform/Paths.h"
@@ -17,7 +18,6 @@
 #include "service/AddressRequestGenerater.h"
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
-#include "ui/share/ActivityIndicatorView.h"
 #include "ui/share/WebViewController.h"
 
 namespace {
@@ -84,9 +84,9 @@ protected:
 
 TEST_F(WebViewControllerTest, SpinsAtTheTopCentreUntilTheFirstPageHasLoaded) {
     open(server.baseAddress() + "/share?title=%E6%8E%A8%E8%8D%90");
-    ActivityIndicatorView* indicator = controller->waitingIndicator();
+    platform::ActivityIndicatorView* indicator = controller->waitingIndicator();
     ASSERT_NE(indicator, nullptr);
-    EXPECT_EQ(indicator->style(), ActivityIndicatorView::Style::Gray);
+    EXPECT_EQ(indicator->style(), platform::ActivityIndicatorView::Style::Gray);
     EXPECT_TRUE(indicator->isAnimating());
     EXPECT_EQ(indicator->y(), 10);
     EXPECT_EQ(indicator->x(), (320 - indicator->width()) / 2);
@@ -95,8 +95,9 @@ TEST_F(WebViewControllerTest, SpinsAtTheTopCentreUntilTheFirstPageHasLoaded) {
     ASSERT_TRUE(waitUntil([&] { return indicatorGone(); }));
     EXPECT_EQ(flag.changes, QList<bool>({true, false}));
     EXPECT_EQ(pageTargets(), QList<QByteArray>{"/share?title=%E6%8E%A8%E8%8D%90"});
-    EXPECT_TRUE(controller->findChildren<ActivityIndicatorView*>().isEmpty() || waitUntil([&] {
-                    return controller->findChildren<ActivityIndicatorView*>().isEmpty();
+    EXPECT_TRUE(controller->findChildren<platform::ActivityIndicatorView*>().isEmpty() ||
+                waitUntil([&] {
+                    return controller->findChildren<platform::ActivityIndicatorView*>().isEmpty();
                 }));
 }
 
@@ -119,7 +120,7 @@ TEST_F(WebViewControllerTest, LaterLoadsOnlyToggleTheNetworkFlag) {
     EXPECT_EQ(flag.changes, QList<bool>({true, false}));
     EXPECT_TRUE(indicatorGone());
     testsupport::spinEventLoop(std::chrono::milliseconds(50));
-    EXPECT_TRUE(controller->findChildren<ActivityIndicatorView*>().isEmpty());
+    EXPECT_TRUE(controller->findChildren<platform::ActivityIndicatorView*>().isEmpty());
 }
 
 TEST_F(WebViewControllerTest, GoingAwayMidLoadDetachesStopsAndClearsTheFlag) {

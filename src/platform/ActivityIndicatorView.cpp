@@ -1,9 +1,13 @@
-#include "ui/list/ActivityIndicatorView.h"
+#include "platform/ActivityIndicatorView.h"
 
 #include <QPainter>
 
-ActivityIndicatorView::ActivityIndicatorView(QWidget* parent) : QWidget(parent) {
-    resize(kSize, kSize);
+namespace platform {
+
+ActivityIndicatorView::ActivityIndicatorView(Style style, QWidget* parent)
+    : QWidget(parent), style_(style) {
+    const int side = style == Style::WhiteLarge ? kLargeSize : kSize;
+    resize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setInterval(kStepMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &ActivityIndicatorView::advance);
@@ -46,7 +50,7 @@ void ActivityIndicatorView::paintEvent(QPaintEvent*) {
     for (int i = 0; i < kSpokes; ++i) {
         // The darkest spoke is the current step; the ones behind it fade out.
         const int behind = (step_ - i + kSpokes) % kSpokes;
-        QColor shade(Qt::darkGray);
+        QColor shade = style_ == Style::Gray ? QColor(Qt::darkGray) : QColor(Qt::white);
         shade.setAlphaF(animating_ ? 1.0 - behind / qreal(kSpokes) * 0.85 : 0.5);
         pen.setColor(shade);
         painter.setPen(pen);
@@ -56,3 +60,5 @@ void ActivityIndicatorView::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 }
+
+}  // namespace platform
