@@ -72,12 +72,24 @@ UserContentCell::~UserContentCell() {
     delete ui_;
 }
 
-QWidget* UserContentCell::headImageView() const { return ui_->headImageView; }
-QLabel* UserContentCell::starsImageView() const { return ui_->starsImageView; }
-TouchableCell* UserContentCell::touchBackground() const { return ui_->touchBackground; }
-QLabel* UserContentCell::nameLabel() const { return ui_->nameLabel; }
-QLabel* UserContentCell::timeLabel() const { return ui_->timeLabel; }
-LineBreakLabel* UserContentCell::commentsLabel() const { return ui_->commentsLabel; }
+QWidget* UserContentCell::headImageView() const {
+    return ui_->headImageView;
+}
+QLabel* UserContentCell::starsImageView() const {
+    return ui_->starsImageView;
+}
+TouchableCell* UserContentCell::touchBackground() const {
+    return ui_->touchBackground;
+}
+QLabel* UserContentCell::nameLabel() const {
+    return ui_->nameLabel;
+}
+QLabel* UserContentCell::timeLabel() const {
+    return ui_->timeLabel;
+}
+LineBreakLabel* UserContentCell::commentsLabel() const {
+    return ui_->commentsLabel;
+}
 
 // --- Presentation ------------------------------------------------------------------------
 
@@ -116,8 +128,8 @@ qreal UserContentCell::measureCellHeight(const QString& text,
 
 void UserContentCell::drawIcon() {
     const std::optional<QString> picture = tuanData_->tuanPicture();
-    const QString name = picture && !picture->isEmpty() ? *picture + QStringLiteral(".png")
-                                                        : kDefaultIcon;
+    const QString name =
+        picture && !picture->isEmpty() ? *picture + QStringLiteral(".png") : kDefaultIcon;
     const platform::Image icon = platform::Image::imageNamed(name);
     if (icon.isNull()) {
         platform::log("WARINING: Icon Image is not available!!!");
@@ -318,15 +330,29 @@ void UserContentCell::callNumber() {
     platform::UiApplication::openURL(QStringLiteral("tel://%1").arg(clickedNumber_));
 }
 
-void UserContentCell::copyNumber() { platform::Pasteboard::setString(clickedNumber_); }
+void UserContentCell::copyNumber() {
+    platform::Pasteboard::setString(clickedNumber_);
+}
 
-void UserContentCell::confirmRemoveTuanData() { confirmRemoveTuanData(tuanData_); }
-void UserContentCell::addComments() { addComments(tuanData_); }
-void UserContentCell::setReminder(bool cancelled) { setReminder(tuanData_, cancelled); }
-void UserContentCell::markAsUsed(bool used) { markAsUsed(tuanData_, used); }
-void UserContentCell::sendSMSOut() { sendSMSOut(tuanData_); }
+void UserContentCell::confirmRemoveTuanData() {
+    confirmRemoveTuanData(tuanData_);
+}
+void UserContentCell::addComments() {
+    addComments(tuanData_);
+}
+void UserContentCell::setReminder(bool cancelled) {
+    setReminder(tuanData_, cancelled);
+}
+void UserContentCell::markAsUsed(bool used) {
+    markAsUsed(tuanData_, used);
+}
+void UserContentCell::sendSMSOut() {
+    sendSMSOut(tuanData_);
+}
 
-void UserContentCell::updateCell() { updateCell(actionDeal_ ? actionDeal_ : tuanData_); }
+void UserContentCell::updateCell() {
+    updateCell(actionDeal_ ? actionDeal_ : tuanData_);
+}
 
 void UserContentCell::confirmRemoveTuanData(TuanData* deal) {
     if (!deal) return;

@@ -74,7 +74,8 @@ public:
     static inline const QString kCallNumber = QStringLiteral("拨打此号码");
     static inline const QString kCopyNumber = QStringLiteral("复制此号码");
     static inline const QString kDeleteTitle = QStringLiteral("确认删除");
-    static inline const QString kDeleteMessage = QStringLiteral("删除操作无法恢复，确认\n删除此条目吗？");
+    static inline const QString kDeleteMessage =
+        QStringLiteral("删除操作无法恢复，确认\n删除此条目吗？");
     static inline const QString kConfirm = QStringLiteral("确定");
 
     // Builds the cell from its layout file. It shows nothing until setContent().

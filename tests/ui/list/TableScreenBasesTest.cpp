@@ -9,9 +9,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
-#include "ui/list/ListActivityIndicatorView.h"
 #include "ui/list/AutoUpdateVController.h"
 #include "ui/list/DragTableViewController.h"
+#include "ui/list/ListActivityIndicatorView.h"
 #include "ui/list/TableWithStatusButton.h"
 
 namespace {
