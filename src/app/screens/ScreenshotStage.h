@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+
+#include <chrono>
+#include <memory>
+
+namespace platform {
+class Window;
+}
+class CTabNavigationController;
+class SampleListScreen;
+
+// The app's window as the screenshots show it: the phone window holding the root
+// navigation controller, whose first screen, titled "vidi", lists sample rows. The window
+// is shown (offscreen) as soon as the stage exists; every screenshot gets a fresh stage.
+class ScreenshotStage {
+public:
+    ScreenshotStage();
+    ~ScreenshotStage();
+    ScreenshotStage(const ScreenshotStage&) = delete;
+    ScreenshotStage& operator=(const ScreenshotStage&) = delete;
+
+    platform::Window& window() const { return *window_; }
+    CTabNavigationController& navigation() const { return *navigation_; }
+    SampleListScreen& firstScreen() const { return *firstScreen_; }
+
+    // Runs the event loop for that long, so that layouts, deferred deletions and
+    // animations take effect.
+    static void settle(std::chrono::milliseconds duration);
+
+    // The window as it looks now, at the screen's pixel scale.
+    QImage grab() const;
+
+private:
+    std::unique_ptr<platform::Window> window_;
+    CTabNavigationController* navigation_;  // owned by window_
+    SampleListScreen* firstScreen_;         // owned by navigation_
+};

@@ -1,0 +1,117 @@
+#include "app/screens/Screenshots.h"
+
+#include <QByteArray>
+#include <QVariantMap>
+
+#include <chrono>
+
+#include "app/MivoraManagerAppDelegate.h"
+#include "app/ViewManager.h"
+#include "app/screens/ScreenshotStage.h"
+#include "platform/ActionSheet.h"
+#include "platform/MessageComposer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "service/ConnectionHandler.h"
+#include "ui/share/RecommendViewController.h"
+#include "ui/share/WebViewController.h"
+#include "util/GeneralTool.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The first screen as the app starts: the title bar with the icon button, and the list.
+void listScene(ScreenshotStage& /*stage*/) {}
+
+// A screen opened over the list: the return button carries the list's title.
+void openedScreenScene(ScreenshotStage& /*stage*/) {
+    auto* screen = new platform::ViewController;
+    ViewManager::presentModalView(screen, false);
+    screen->setTitle(QStringLiteral("手工导入"));
+}
+
+// The update alert, shown by the application delegate for a service answer that names
+// another version.
+void updateAlertScene(ScreenshotStage& stage) {
+    auto* delegate = new MivoraManagerAppDelegate;
+    delegate->setParent(&stage.window());  // lives as long as the alert may answer to it
+    const QByteArray answer = QByteArrayLiteral(
+        R"({"result":"ok","latestver":"iphone-1.1.0","updateurl":"http://example.com/vidi",)"
+        R"("mustupdate":"0","updateinfo":"新版本支持更多团购网站，修正了提醒时间的问题。"})");
+    delegate->responseGetResult(
+        {ConnectionHandler::kFinishLoading, nullptr, {{ConnectionHandler::kReceivedData, answer}}});
+}
+
+// A menu of actions on a deal, rising from the bottom.
+void actionSheetScene(ScreenshotStage& stage) {
+    auto* sheet = new platform::ActionSheet(
+        QStringLiteral("请选择操作"), nullptr, QStringLiteral("取消"), QStringLiteral("删除"),
+        {QStringLiteral("添加备注"), QStringLiteral("取消提醒"), QStringLiteral("标记为已使用"),
+         QStringLiteral("短信转发")});
+    sheet->showInView(&stage.window());
+}
+
+// The transient notice over the list, at its full size.
+void noticeScene(ScreenshotStage& /*stage*/) {
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("导入成功，长按条目可进行操作"));
+    ScreenshotStage::settle(1050ms);  // it grows for one second, then fades
+}
+
+// The recommend screen, opened from the list as the deal list opens it.
+RecommendViewController* openRecommendScreen() {
+    auto* recommend = new RecommendViewController;
+    ViewManager::presentModalView(recommend, false);
+    recommend->setTitle(QStringLiteral("推荐给好友"));
+    return recommend;
+}
+
+void recommendScene(ScreenshotStage& /*stage*/) {
+    openRecommendScreen();
+}
+
+// The composer as the contacts row opens it, a recipient entered. Its backend runs
+// "true", which sends nothing; no message is sent here anyway.
+void composerScene(ScreenshotStage& /*stage*/) {
+    platform::MessageComposer::setBackend(
+        std::make_unique<platform::MessageComposer::CommandBackend>(QStringLiteral("true")));
+    openRecommendScreen()->cellClick(QStringLiteral("推荐给手机联系人"));
+    if (auto* composer = qobject_cast<platform::MessageComposer*>(
+            ViewManager::singletonManager().topNavView()->modalViewController())) {
+        composer->setRecipients({QStringLiteral("13800138000")});
+    }
+    platform::MessageComposer::setBackend(nullptr);
+}
+
+// A web page inside the app, once loaded: a page of our own, so that nothing is fetched.
+void webPageScene(ScreenshotStage& /*stage*/) {
+    const QString page = QStringLiteral(
+        "<html><head><meta name=viewport content='width=device-width'></head>"
+        "<body style='font-family:sans-serif;margin:16px'><h3>分享到微博</h3>"
+        "<textarea style='width:100%;height:120px'>推荐\u201CMivoravidi\u201D，超酷团购提醒"
+        "手机应用，超级方便！</textarea><p><button>分享</button></p></body></html>");
+    auto* screen = new WebViewController;
+    screen->setRequestObj(
+        QNetworkRequest(QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(page)))));
+    ViewManager::presentModalView(screen, false);
+    screen->setTitle(QStringLiteral("新浪微博"));
+    for (int i = 0; i < 100 && screen->waitingIndicator(); ++i) ScreenshotStage::settle(100ms);
+    ScreenshotStage::settle(500ms);  // the page paints after it has loaded
+}
+
+}  // namespace
+
+std::vector<Screenshot> screenshots() {
+    return {
+        {QStringLiteral("list"), listScene},
+        {QStringLiteral("opened-screen"), openedScreenScene},
+        {QStringLiteral("update-alert"), updateAlertScene},
+        {QStringLiteral("action-sheet"), actionSheetScene},
+        {QStringLiteral("notice"), noticeScene},
+        {QStringLiteral("recommend"), recommendScene},
+        {QStringLiteral("composer"), composerScene},
+        {QStringLiteral("web-page"), webPageScene},
+    };
+}

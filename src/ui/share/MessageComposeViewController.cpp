@@ -1,0 +1,4 @@
+#include "ui/share/MessageComposeViewController.h"
+
+MessageComposeViewController::MessageComposeViewController(QWidget* parent)
+    : platform::MessageComposer(parent) {}
