@@ -11,7 +11,7 @@ namespace {
 struct SharedAssets {
     platform::Image arrowUp;
     platform::Image arrowDown;
-    QPointer<ActivityIndicatorView> waitingIndicator;
+    QPointer<ListActivityIndicatorView> waitingIndicator;
 };
 
 SharedAssets& assets() {
@@ -29,7 +29,7 @@ DragTableViewController::DragTableViewController(QWidget* parent) : AutoUpdateVC
 
 DragTableViewController::~DragTableViewController() {
     // The shared indicator outlives every screen: take it out before this one's widgets go.
-    ActivityIndicatorView* indicator = assets().waitingIndicator;
+    ListActivityIndicatorView* indicator = assets().waitingIndicator;
     if (indicator && isAncestorOf(indicator)) {
         indicator->hide();
         indicator->setParent(nullptr);
@@ -88,7 +88,7 @@ void DragTableViewController::viewDidLoad() {
         shared.arrowDown = GeneralTool::resizeImage(turned, turned.size());
     }
     if (!shared.waitingIndicator) {
-        shared.waitingIndicator = new ActivityIndicatorView;
+        shared.waitingIndicator = new ListActivityIndicatorView;
         shared.waitingIndicator->startAnimating();
     }
     isFirstShow_ = true;
@@ -98,7 +98,7 @@ void DragTableViewController::showIndicatorImage(QWidget* container, QLabel* ima
                                                  const platform::Image& image) {
     if (!container || !imageView) return;
     imageView->setGeometry(20, 0, container->height(), container->height());
-    ActivityIndicatorView* indicator = waitingIndicator();
+    ListActivityIndicatorView* indicator = waitingIndicator();
     if (indicator && indicator->parent()) {
         indicator->hide();
         indicator->setParent(nullptr);
@@ -137,6 +137,6 @@ platform::Image DragTableViewController::arrowDown() {
     return assets().arrowDown;
 }
 
-ActivityIndicatorView* DragTableViewController::waitingIndicator() {
+ListActivityIndicatorView* DragTableViewController::waitingIndicator() {
     return assets().waitingIndicator;
 }

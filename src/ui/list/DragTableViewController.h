@@ -7,7 +7,7 @@
 #include "platform/Image.h"
 #include "platform/TableView.h"
 #include "platform/TableViewDelegate.h"
-#include "ui/list/ActivityIndicatorView.h"
+#include "ui/list/ListActivityIndicatorView.h"
 #include "ui/list/AutoUpdateVController.h"
 
 // A table screen with the makings of a pull indicator: the members a subclass needs for a
@@ -78,7 +78,7 @@ public:
     // from its creation on. They live as long as the process.
     static platform::Image arrowUp();
     static platform::Image arrowDown();
-    static ActivityIndicatorView* waitingIndicator();
+    static ListActivityIndicatorView* waitingIndicator();
 
 private:
     // Gives a widget without a parent to this screen.

@@ -9,7 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
-#include "ui/list/ActivityIndicatorView.h"
+#include "ui/list/ListActivityIndicatorView.h"
 #include "ui/list/AutoUpdateVController.h"
 #include "ui/list/DragTableViewController.h"
 #include "ui/list/TableWithStatusButton.h"
@@ -77,7 +77,7 @@ TEST_F(DragTableTest, SharedAssetsAreMadeByTheFirstScreenAndReused) {
 
     const Image up = DragTableViewController::arrowUp();
     const Image down = DragTableViewController::arrowDown();
-    ActivityIndicatorView* indicator = DragTableViewController::waitingIndicator();
+    ListActivityIndicatorView* indicator = DragTableViewController::waitingIndicator();
     ASSERT_FALSE(up.isNull());
     EXPECT_EQ(up.qImage(), Image::imageNamed(QStringLiteral("refresh")).qImage());
     ASSERT_NE(indicator, nullptr);
@@ -116,7 +116,7 @@ TEST_F(DragTableTest, IndicatorImageIsCentredInItsContainer) {
     QWidget container(&screen);
     container.resize(320, 40);
     auto* imageView = new QLabel(&container);
-    ActivityIndicatorView* indicator = DragTableViewController::waitingIndicator();
+    ListActivityIndicatorView* indicator = DragTableViewController::waitingIndicator();
 
     // No image: the spinner, centred in the 40 x 40 image view at (20, 0).
     screen.showIndicatorImage(&container, imageView, Image());

@@ -1,41 +1,41 @@
-#include "ui/list/ActivityIndicatorView.h"
+#include "ui/list/ListActivityIndicatorView.h"
 
 #include <QPainter>
 
-ActivityIndicatorView::ActivityIndicatorView(QWidget* parent) : QWidget(parent) {
+ListActivityIndicatorView::ListActivityIndicatorView(QWidget* parent) : QWidget(parent) {
     resize(kSize, kSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setInterval(kStepMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, &ActivityIndicatorView::advance);
+    connect(&timer_, &QTimer::timeout, this, &ListActivityIndicatorView::advance);
 }
 
-void ActivityIndicatorView::startAnimating() {
+void ListActivityIndicatorView::startAnimating() {
     animating_ = true;
     if (isVisible()) timer_.start();
 }
 
-void ActivityIndicatorView::stopAnimating() {
+void ListActivityIndicatorView::stopAnimating() {
     animating_ = false;
     timer_.stop();
     update();
 }
 
-void ActivityIndicatorView::advance() {
+void ListActivityIndicatorView::advance() {
     step_ = (step_ + 1) % kSpokes;
     update();
 }
 
-void ActivityIndicatorView::showEvent(QShowEvent* event) {
+void ListActivityIndicatorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (animating_) timer_.start();
 }
 
-void ActivityIndicatorView::hideEvent(QHideEvent* event) {
+void ListActivityIndicatorView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     timer_.stop();
 }
 
-void ActivityIndicatorView::paintEvent(QPaintEvent*) {
+void ListActivityIndicatorView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height());

@@ -5,14 +5,14 @@
 
 // A small gray spinning wait indicator, kSize points square: twelve spokes whose shade
 // runs round while it animates. It only ticks while it is visible.
-class ActivityIndicatorView : public QWidget {
+class ListActivityIndicatorView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSize = 20;
     static constexpr int kSpokes = 12;
     static constexpr int kStepMilliseconds = 80;
 
-    explicit ActivityIndicatorView(QWidget* parent = nullptr);
+    explicit ListActivityIndicatorView(QWidget* parent = nullptr);
 
     void startAnimating();
     void stopAnimating();
