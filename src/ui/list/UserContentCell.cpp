@@ -20,6 +20,7 @@
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "ui/entry/InputSMSViewController.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/SMSSender.h"
@@ -415,6 +416,10 @@ void UserContentCell::recommendToFriend() {
 }
 
 void UserContentCell::openMemoScreen(TuanData* deal) {
-    // The memo screen comes with the import screen; until then the choice does nothing.
-    (void)deal;
+    auto* screen = new InputSMSViewController;
+    screen->setType(InputSMSViewController::kTypeComments);
+    screen->setTuanData(deal);
+    screen->setDelegate(this);
+    ViewManager::presentModalView(screen, true);
+    CNavigationController::setNavTitle(screen, kAddComments);
 }

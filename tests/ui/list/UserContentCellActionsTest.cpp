@@ -2,11 +2,13 @@
 // in the store, its notice and its report to the service, the delete confirmation, and
 // taps on numbers and links in the message.
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "CellStage.h"
+#include "parser/ParserSMS.h"
 #include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/MessageComposer.h"
@@ -14,6 +16,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/UiApplication.h"
 #include "support/EventLoopWait.h"
+#include "ui/entry/InputSMSViewController.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
 #include "ui/text/DSURLLabel.h"
@@ -280,6 +283,38 @@ TEST_F(UserContentCellActionsTest, TappedLinkWithoutDigitsOpensTheWebPageScreen)
     ASSERT_TRUE(page->requestObj().has_value());
     EXPECT_EQ(page->requestObj()->url(), QUrl(QStringLiteral("http://www.meituan.com/deal")));
     EXPECT_TRUE(ActionSheet::visibleActionSheets().isEmpty());
+}
+
+// The memo screen opens for the pressed deal; saving there refreshes through the cell.
+TEST_F(UserContentCellActionsTest, MemoOpensTheMemoScreenWhichRefreshesThroughTheCell) {
+    const QString text = QStringLiteral(
+        "您购买的俏江南双人午市套餐，美团券号：1234567890，密码：9876，有效期至2026年"
+        "3月15日。【美团网】");
+    // The memo screen saves only a message the parser still recognises.
+    ParserSMS::setResourceDirectory(VIDI_BUILD_RESOURCES);
+    TuanData* deal = addDeal(text, endOfDay(5));
+    cell->setContent(deal);
+    choose(QStringLiteral("添加备注"));
+
+    auto* memo = qobject_cast<InputSMSViewController*>(nav->topViewController());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->navigationItem()->title(), QStringLiteral("添加备注"));
+    EXPECT_EQ(memo->type(), InputSMSViewController::kTypeComments);
+    EXPECT_EQ(memo->tuanData(), deal);
+    EXPECT_EQ(memo->delegate(), static_cast<RefreshCellDelegate*>(cell.data()));
+
+    memo->commetnsTextView()->setPlainText(QStringLiteral("带上身份证"));
+    memo->addSMSContent();
+    ParserSMS::setResourceDirectory(std::string());
+    SCOPED_TRACE(notices.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(deal->comments(), QStringLiteral("备注：带上身份证"))
+        << notices.join(u'|').toStdString();
+    EXPECT_EQ(list.updated, std::vector<TuanData*>{deal});
+    EXPECT_EQ(updatePosters.front(), cell.data());
+    // The cell's notice comes first and the memo screen's own replaces it.
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[0], QStringLiteral("状态更新为 还有5天过期"));
+    EXPECT_EQ(notices[1], QStringLiteral("添加备注成功"));
 }
 
 // A composer that never sends: enough to open it.

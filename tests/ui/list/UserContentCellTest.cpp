@@ -63,6 +63,9 @@ TEST_F(UserContentCellTest, MeasuredHeightIsTheHeightOfTheDrawnLayout) {
             EXPECT_EQ(label.height(), memo);
             EXPECT_LE(label.y() + label.height(), measured);
         }
+        // The next case may show the same text again: take this one out of the list.
+        ASSERT_TRUE(TuanData::removeTuanData(deal->tuanContent().value_or(QString())) ||
+                    c.text.isEmpty());
     }
 }
 
