@@ -7,6 +7,7 @@
 
 #include "app/MivoraManagerAppDelegate.h"
 #include "app/ViewManager.h"
+#include "app/screens/DealCellScenes.h"
 #include "app/screens/ScreenshotStage.h"
 #include "platform/ActionSheet.h"
 #include "platform/MessageComposer.h"
@@ -113,5 +114,7 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("recommend"), recommendScene},
         {QStringLiteral("composer"), composerScene},
         {QStringLiteral("web-page"), webPageScene},
+        {QStringLiteral("deal-cells"), dealCellsScene},
+        {QStringLiteral("number-menu"), numberMenuScene},
     };
 }

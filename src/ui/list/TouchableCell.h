@@ -11,6 +11,8 @@ class TouchableCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     explicit TouchableCell(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
+    // For layout files (.ui), whose generated code passes the parent alone.
+    explicit TouchableCell(QWidget* parent) : TouchableCell(QString(), parent) {}
 
     // Not owned; usually the cell the panel belongs to. nullptr: presses do nothing.
     TouchableCellDelegate* touchDelegate() const { return touchDelegate_; }

@@ -1,0 +1,308 @@
+#include "ui/entry/InputSMSViewController.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "app/ViewManager.h"
+#include "platform/Log.h"
+#include "platform/NavigationItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
+#include "service/ApplicationNotifications.h"
+#include "store/DealDictionary.h"
+#include "store/TuanData.h"
+#include "store/TuanDelegate.h"
+#include "ui/list/RefreshCellDelegate.h"
+#include "ui/list/TouchableView.h"
+#include "util/CustomButton.h"
+#include "util/CustomizeControl.h"
+#include "util/GeneralTool.h"
+#include "util/ImageMaker.h"
+
+namespace {
+
+const QString kDoneTitle = QStringLiteral("完成");
+const QString kPasteTitle = QStringLiteral("粘贴短信内容");
+const QString kNothingToPaste = QStringLiteral("没有可以粘贴的内容");
+const QString kEnterMessage = QStringLiteral("请输入团购短信内容");
+const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
+const QString kImported = QStringLiteral("导入成功，长按条目可进行操作");
+const QString kMemoSaved = QStringLiteral("添加备注成功");
+const QString kMemoPrefix = QStringLiteral("备注：");
+
+// Where the views sit inside the scrolling background, top to bottom: the message, the
+// date row (the paste button in import mode), the memo and the hint.
+constexpr int kMargin = 10;
+constexpr int kColumnWidth = 300;
+const QRect kMessageFrame(kMargin, 10, kColumnWidth, 150);
+const QRect kDateLabelFrame(kMargin, 168, 78, 30);
+const QRect kExpireFrame(kMargin + 80, 168, kColumnWidth - 80, 30);
+const QRect kMemoFrame(kMargin, 206, kColumnWidth, 90);
+const QRect kTipsFrame(kMargin, 306, kColumnWidth, 58);
+constexpr int kContentHeight = 374;
+constexpr int kPasteButtonHeight = 30;
+
+// Rounded corners, a gray border of width 1, clipped to the frame. The text area itself
+// stays transparent so that a framed background drawn under it shows through.
+QString textViewStyle(int radius) {
+    return QStringLiteral(
+               "QPlainTextEdit { border: 1px solid gray; border-radius: %1px; "
+               "background: transparent; color: #333333; padding: 2px; }")
+        .arg(radius);
+}
+
+QPlainTextEdit* makeTextView(QWidget* parent, const QRect& frame, int radius) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setGeometry(frame);
+    view->setStyleSheet(textViewStyle(radius));
+    view->viewport()->setAutoFillBackground(false);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPixelSize(15);
+    view->setFont(font);
+    view->setFrameShape(QFrame::NoFrame);
+    return view;
+}
+
+// The framed background of a text view, when its slices are available.
+void drawInputBox(QWidget* view) {
+    const platform::Image image = ImageMaker::getCompositedVericalImage(
+        view, QStringLiteral("input_box_1.png"), QStringLiteral("input_box_2.png"),
+        QStringLiteral("input_box_3.png"));
+    if (!image.isNull()) GeneralTool::drawBackground(view, image);
+}
+
+QString parsedText(const char* field, std::size_t capacity) {
+    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, capacity)));
+}
+
+}  // namespace
+
+InputSMSViewController::InputSMSViewController(QWidget* parent) : platform::ViewController(parent) {
+    navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
+        this, [this] { addSMSContent(); }, kDoneTitle));
+    buildViews();
+}
+
+InputSMSViewController::~InputSMSViewController() = default;
+
+RefreshCellDelegate* InputSMSViewController::delegate() const {
+    if (delegateIsQObject_ && !delegateObject_) return nullptr;
+    return delegate_;
+}
+
+void InputSMSViewController::setDelegate(RefreshCellDelegate* delegate) {
+    delegate_ = delegate;
+    auto* object = dynamic_cast<QObject*>(delegate);
+    delegateIsQObject_ = object != nullptr;
+    delegateObject_ = object;
+}
+
+void InputSMSViewController::buildViews() {
+    setStyleSheet(QStringLiteral("InputSMSViewController { background: #f4f1ea; }"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    backgroundView_ = new TouchableView(this);
+    backgroundView_->setFrameShape(QFrame::NoFrame);
+    backgroundView_->setWidgetResizable(false);
+    backgroundView_->setStyleSheet(QStringLiteral("background: transparent;"));
+    backgroundView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_ = new QWidget;
+    content_->resize(320, kContentHeight);
+    backgroundView_->setWidget(content_);
+
+    smsContetnTextView_ = makeTextView(content_, kMessageFrame, 8);
+    smsContetnTextView_->setPlaceholderText(QStringLiteral("在此粘贴或输入团购网站发来的短信"));
+
+    QFont labelFont(QStringLiteral("Helvetica"));
+    labelFont.setPixelSize(15);
+    dateLabel_ = new QLabel(QStringLiteral("有效期至："), content_);
+    dateLabel_->setGeometry(kDateLabelFrame);
+    dateLabel_->setFont(labelFont);
+    dateLabel_->setStyleSheet(QStringLiteral("color: #555555; background: transparent;"));
+
+    expireDateextView_ = makeTextView(content_, kExpireFrame, 4);
+    expireDateextView_->setReadOnly(true);
+    expireDateextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    expireDateextView_->setStyleSheet(textViewStyle(4).replace(
+        QStringLiteral("background: transparent;"), QStringLiteral("background: white;")));
+
+    commetnsTextView_ = makeTextView(content_, kMemoFrame, 8);
+    commetnsTextView_->setPlaceholderText(QStringLiteral("备注（可不填）"));
+
+    tipsBackground_ = new QWidget(content_);
+    tipsBackground_->setObjectName(QStringLiteral("tipsBackground"));
+    tipsBackground_->setGeometry(kTipsFrame);
+    tipsBackground_->setAttribute(Qt::WA_StyledBackground, true);
+    // The hint's tint and its red edge.
+    tipsBackground_->setStyleSheet(QStringLiteral(
+        "#tipsBackground { background: rgba(254, 251, 233, 255); border: 1px solid red; }"));
+    tipsLabel_ = new QLabel(tipsBackground_);
+    tipsLabel_->setGeometry(8, 4, kTipsFrame.width() - 16, kTipsFrame.height() - 8);
+    tipsLabel_->setWordWrap(true);
+    QFont tipsFont(QStringLiteral("Helvetica"));
+    tipsFont.setPixelSize(13);
+    tipsLabel_->setFont(tipsFont);
+    tipsLabel_->setStyleSheet(
+        QStringLiteral("color: rgba(252, 96, 16, 255); background: transparent;"));
+}
+
+void InputSMSViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setAsAddComments();
+    backgroundView_->setTouchDelegate(this);
+
+    // A desktop has no on-screen keyboard, so this only matters on a phone or tablet
+    // session, where the input method reports one.
+    if (QInputMethod* input = QGuiApplication::inputMethod()) {
+        connect(input, &QInputMethod::visibleChanged, this,
+                &InputSMSViewController::onKeyboardVisibilityChanged);
+    }
+
+    if (type_ == kTypeImport) {
+        tipsLabel_->setText(QStringLiteral(
+            "提示：复制团购网站发来的短信，点“粘贴短信内容”，再点右上角的“完成”即可导入。"));
+        dateLabel_->hide();
+        expireDateextView_->hide();
+        CustomButton* paste = CustomizeControl::getCustomizedRechargeButton(
+            this, [this] { pasteSMSContent(); }, kPasteTitle, kPasteButtonHeight,
+            smsContetnTextView_->width());
+        paste->setParent(content_);
+        paste->move(dateLabel_->pos());
+        paste->show();
+        pasteButton_ = paste;
+        drawInputBox(smsContetnTextView_);
+    } else {
+        tipsLabel_->setText(QStringLiteral("提示：备注会显示在团购条目的下方，可随时修改。"));
+    }
+    drawInputBox(commetnsTextView_);
+}
+
+void InputSMSViewController::setAsAddComments() {
+    if (type_ != kTypeComments || !tuanData_) return;
+    smsContetnTextView_->setReadOnly(true);
+    smsContetnTextView_->setPlainText(tuanData_->tuanContent().value_or(QString()));
+    expireDateextView_->setPlainText(mediumDateText(tuanData_->endDate().value_or(0)));
+    QString memo = tuanData_->comments().value_or(QString());
+    if (memo.startsWith(kMemoPrefix)) memo.remove(0, kMemoPrefix.size());
+    commetnsTextView_->setPlainText(memo);
+}
+
+void InputSMSViewController::pasteSMSContent() {
+    const std::optional<QString> pasted = platform::Pasteboard::string();
+    platform::log(pasted.value_or(QStringLiteral("(null)")).toStdString());
+    if (!pasted || pasted->isEmpty()) {
+        GeneralTool::showAlertViewWithTitle(kNothingToPaste);
+        return;
+    }
+    if (!smsContetnTextView_->hasFocus()) smsContetnTextView_->setFocus(Qt::OtherFocusReason);
+    // Inserting through the cursor replaces its selection and leaves it right after the
+    // inserted text.
+    QTextCursor cursor = smsContetnTextView_->textCursor();
+    cursor.insertText(*pasted);
+    smsContetnTextView_->setTextCursor(cursor);
+}
+
+void InputSMSViewController::hideKeyboard() {
+    smsContetnTextView_->clearFocus();
+    commetnsTextView_->clearFocus();
+}
+
+void InputSMSViewController::addSMSContent() {
+    const QString text = smsContetnTextView_->toPlainText();
+    if (text.isEmpty()) {
+        GeneralTool::showAlertViewWithTitle(kEnterMessage);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
+    if (!parsed.recognized) {
+        GeneralTool::showAlertViewWithTitle(kNotRecognised);
+        return;
+    }
+    platform::log(QStringLiteral("ICON ID IS %1")
+                      .arg(parsedText(parsed.iconId, sizeof parsed.iconId))
+                      .toStdString());
+    const QString memo = kMemoPrefix + commetnsTextView_->toPlainText();
+
+    if (type_ == kTypeImport) {
+        // A duplicate has shown "此团购已经存在" already; the screen stays open.
+        if (!TuanData::addTuanData(getDictionaryContent(parsed, text, memo))) return;
+        platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
+                                                                       this);
+        if (TuanData* deal = TuanData::getTuanData(text)) {
+            TuanDelegate::singletonManager().addRecordToServer({deal});
+        }
+        ViewManager::singletonManager().dismissModalView();
+        GeneralTool::showAlertViewWithTitle(kImported);
+        return;
+    }
+    if (type_ == kTypeComments) {
+        if (!tuanData_ || !tuanData_->tuanContent()) return;
+        if (!TuanData::addComments(memo, *tuanData_->tuanContent())) return;
+        if (RefreshCellDelegate* cell = delegate()) cell->updateCell();
+        ViewManager::singletonManager().dismissModalView();
+        GeneralTool::showAlertViewWithTitle(kMemoSaved);
+    }
+}
+
+void InputSMSViewController::adjustForShowKeyboard(const QRectF& keyboardEndFrame) {
+    if (!commetnsTextView_->hasFocus()) return;
+    keyboardHeight_ = keyboardEndFrame.height();
+    layoutBackground();
+    const int overlap = commetnsTextView_->geometry().bottom() + 1 - backgroundView_->height();
+    if (overlap > 0) backgroundView_->verticalScrollBar()->setValue(overlap);
+}
+
+void InputSMSViewController::adjustForHideKeyboard(const QRectF& /*keyboardEndFrame*/) {
+    if (!commetnsTextView_->hasFocus()) return;
+    keyboardHeight_ = 0;
+    layoutBackground();
+}
+
+void InputSMSViewController::onKeyboardVisibilityChanged() {
+    QInputMethod* input = QGuiApplication::inputMethod();
+    if (input->isVisible()) {
+        lastKeyboardFrame_ = input->keyboardRectangle();
+        adjustForShowKeyboard(lastKeyboardFrame_);
+    } else {
+        adjustForHideKeyboard(lastKeyboardFrame_);
+    }
+}
+
+nlohmann::ordered_json InputSMSViewController::getDictionaryContent(const ParsedSMS& sms,
+                                                                    const QString& content,
+                                                                    const QString& commtents) {
+    return makeDealDictionary(sms, content, commtents);
+}
+
+QString InputSMSViewController::mediumDateText(qint64 secondsSince1970) {
+    const QLocale locale;
+    // Qt names a short and a long style; the medium one is the long one without the
+    // weekday and with the month abbreviated.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QStringLiteral("dddd, "));
+    format.remove(QStringLiteral("dddd "));
+    format.remove(QStringLiteral("dddd"));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    format = format.trimmed();
+    const QDate date = QDateTime::fromSecsSinceEpoch(secondsSince1970).date();
+    return locale.toString(date, format);
+}
+
+void InputSMSViewController::resizeEvent(QResizeEvent* event) {
+    platform::ViewController::resizeEvent(event);
+    layoutBackground();
+}
+
+void InputSMSViewController::layoutBackground() {
+    const int height = std::max(0, this->height() - static_cast<int>(keyboardHeight_));
+    backgroundView_->setGeometry(0, 0, width(), height);
+    content_->resize(std::max(width(), 320), kContentHeight);
+}
