@@ -170,8 +170,15 @@ double MailViewController::heightForRowAtIndexPath(platform::TableView& /*tableV
                                                    const platform::IndexPath& path) {
     const TuanData* deal = mailArray_.value(path.row);
     if (!deal) return 0;
-    return UserContentCell::measureCellHeight(deal->tuanContent().value_or(QString()),
-                                              deal->comments());
+    // Measuring lays the whole message out; a reload asks for every row again, mostly for
+    // texts measured before, so heights are kept by message and memo.
+    const QString text = deal->tuanContent().value_or(QString());
+    const QString key = text + QChar(0x1f) + deal->comments().value_or(QStringLiteral("\x01"));
+    const auto known = measuredHeights_.constFind(key);
+    if (known != measuredHeights_.cend()) return *known;
+    const double height = UserContentCell::measureCellHeight(text, deal->comments());
+    measuredHeights_.insert(key, height);
+    return height;
 }
 
 platform::TableViewCell* MailViewController::cellForRowAtIndexPath(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -75,5 +76,6 @@ private:
     void paintBackground();
 
     QList<TuanData*> mailArray_;
+    QHash<QString, double> measuredHeights_;  // by message, separator, memo
     QWidget* backgroundView_ = nullptr;
 };
