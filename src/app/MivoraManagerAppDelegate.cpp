@@ -24,6 +24,7 @@
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
+#include "ui/list/MailViewController.h"
 #include "util/AlertView.h"
 #include "util/GeneralTool.h"
 
@@ -105,8 +106,7 @@ bool MivoraManagerAppDelegate::didFinishLaunchingWithOptions() {
 }
 
 void MivoraManagerAppDelegate::processAfterLoginSuccessfully() {
-    // The first screen; the deal list takes its place.
-    auto* first = new platform::ViewController;
+    auto* first = new MailViewController;
     window_ = std::make_unique<platform::Window>();
     latest_ = new CTabNavigationController(first, window_.get());
     CNavigationController::setNavTitle(first, kRootTitle);

@@ -9,10 +9,11 @@ namespace platform {
 class Window;
 }
 class CTabNavigationController;
-class SampleListScreen;
+class MailViewController;
 
 // The app's window as the screenshots show it: the phone window holding the root
-// navigation controller, whose first screen, titled "vidi", lists sample rows. The window
+// navigation controller, whose first screen, titled "vidi", is the deal list over the
+// sample deals (SampleDeals::seed()). The window
 // is shown (offscreen) as soon as the stage exists; every screenshot gets a fresh stage.
 class ScreenshotStage {
 public:
@@ -23,7 +24,7 @@ public:
 
     platform::Window& window() const { return *window_; }
     CTabNavigationController& navigation() const { return *navigation_; }
-    SampleListScreen& firstScreen() const { return *firstScreen_; }
+    MailViewController& firstScreen() const { return *firstScreen_; }
 
     // Runs the event loop for that long, so that layouts, deferred deletions and
     // animations take effect.
@@ -35,5 +36,5 @@ public:
 private:
     std::unique_ptr<platform::Window> window_;
     CTabNavigationController* navigation_;  // owned by window_
-    SampleListScreen* firstScreen_;         // owned by navigation_
+    MailViewController* firstScreen_;       // owned by navigation_
 };

@@ -5,9 +5,11 @@
 
 #include <chrono>
 
+#include <QPlainTextEdit>
 #include "app/MivoraManagerAppDelegate.h"
 #include "app/ViewManager.h"
 #include "app/screens/DealCellScenes.h"
+#include "app/screens/SampleDeals.h"
 #include "app/screens/ScreenshotStage.h"
 #include "platform/ActionSheet.h"
 #include "platform/MessageComposer.h"
@@ -15,6 +17,8 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "service/ConnectionHandler.h"
+#include "ui/entry/InputSMSViewController.h"
+#include "ui/list/MailViewController.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
 #include "util/GeneralTool.h"
@@ -23,14 +27,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The first screen as the app starts: the title bar with the icon button, and the list.
+// The first screen as the app starts: the title bar with the icon button, "手工导入" and
+// the deal list with one deal of every state.
 void listScene(ScreenshotStage& /*stage*/) {}
 
-// A screen opened over the list: the return button carries the list's title.
-void openedScreenScene(ScreenshotStage& /*stage*/) {
-    auto* screen = new platform::ViewController;
+// The import screen as "手工导入" opens it, a message pasted and a memo typed.
+void importScene(ScreenshotStage& stage) {
+    stage.firstScreen().manualImport();
+    auto* screen = qobject_cast<InputSMSViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!screen) return;
+    screen->smsContetnTextView()->setPlainText(QString::fromUtf8(SampleDeals::newMessage()));
+    screen->commetnsTextView()->setPlainText(QStringLiteral("周末和同学一起"));
+}
+
+// The memo screen for a deal that has a memo, as the cell's menu opens it.
+void memoScene(ScreenshotStage& /*stage*/) {
+    auto* screen = new InputSMSViewController;
+    screen->setType(InputSMSViewController::kTypeComments);
+    screen->setTuanData(SampleDeals::dealWithMemo());
     ViewManager::presentModalView(screen, false);
-    screen->setTitle(QStringLiteral("手工导入"));
+    screen->setTitle(QStringLiteral("添加备注"));
 }
 
 // The update alert, shown by the application delegate for a service answer that names
@@ -107,7 +124,8 @@ void webPageScene(ScreenshotStage& /*stage*/) {
 std::vector<Screenshot> screenshots() {
     return {
         {QStringLiteral("list"), listScene},
-        {QStringLiteral("opened-screen"), openedScreenScene},
+        {QStringLiteral("import-screen"), importScene},
+        {QStringLiteral("memo-screen"), memoScene},
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
         {QStringLiteral("notice"), noticeScene},

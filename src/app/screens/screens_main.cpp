@@ -11,6 +11,7 @@
 #include "app/screens/ScreenshotStage.h"
 #include "app/screens/Screenshots.h"
 #include "platform/Paths.h"
+#include "service/AddressRequestGenerater.h"
 #include "util/AlertView.h"
 
 // vidi-screens OUTDIR: sets each scene of screenshots() on a fresh window and writes the
@@ -51,6 +52,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     platform::Paths::setDocumentsDir(dataDir.path());
+    // The sample deals are acknowledged already; should anything still go out, it goes to
+    // a port on this machine that nothing answers, never to the real service.
+    AddressRequestGenerater::setHostAddress(QStringLiteral("http://127.0.0.1:9"));
     AlertView::installAsNoticePresenter(&ViewManager::topVisibleView);
 
     int failures = 0;

@@ -1,0 +1,211 @@
+#include "ui/list/MailViewController.h"
+
+#include <QResizeEvent>
+
+#include "app/CNavigationController.h"
+#include "app/ViewManager.h"
+#include "platform/Alert.h"
+#include "platform/Log.h"
+#include "platform/NavigationItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/Screen.h"
+#include "platform/TableView.h"
+#include "service/ApplicationNotifications.h"
+#include "store/TuanData.h"
+#include "store/TuanDelegate.h"
+#include "ui/entry/InputSMSViewController.h"
+#include "ui/list/UserContentCell.h"
+#include "util/CustomButton.h"
+#include "util/CustomizeControl.h"
+#include "util/GeneralTool.h"
+#include "util/ImageMaker.h"
+
+namespace {
+
+const QString kImportTitle = QStringLiteral("手工导入");
+const QString kEmptyListNotice = QStringLiteral("请选择右上角按钮导入团购短信");
+const QString kRecommendTitle = QStringLiteral("推荐给好友");
+const QString kRecommendMessage =
+    QStringLiteral("如果您喜欢Mivoravidi，请帮忙推荐给您的好友，让更多人使用！");
+const QString kCancelTitle = QStringLiteral("取消");
+const QString kCellIdentifier = QStringLiteral("UserContentCell");
+// The recommendation alert's answer at the count text "3"; loads from this count on stay
+// quiet.
+const QString kRecommendCount = QStringLiteral("3");
+constexpr qint64 kQuietFromCount = 20;
+constexpr int kRecommendIndex = 1;
+
+void log(const QString& line) {
+    platform::log(line.toStdString());
+}
+
+}  // namespace
+
+MailViewController::MailViewController(QWidget* parent) : TableWithStatusButton(parent) {
+    backgroundView_ = new QWidget(this);
+    // Until the screen is laid out it has the size of the application frame, so that the
+    // background can be composed when the screen loads.
+    resize(platform::Screen::applicationFrame().size().toSize());
+    backgroundView_->setGeometry(rect());
+    auto* table = new platform::TableView(this);
+    // The table is transparent so that the background image shows between the cells.
+    table->setStyleSheet(
+        QStringLiteral("QAbstractScrollArea { background: transparent; border: none; }"));
+    table->viewport()->setAutoFillBackground(false);
+    setMainTableView(table);
+    table->setDataSource(this);
+    table->setDelegate(this);
+}
+
+MailViewController::~MailViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (platform::TableView* table = mainTableView()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+}
+
+void MailViewController::viewDidLoad() {
+    TableWithStatusButton::viewDidLoad();
+    refreshViewData();
+    initializeBackground();
+    mainTableView()->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, MVN_UPDATE_TABLE_VIEW_MAIN, nullptr,
+                       [this](const platform::Notification&) { refreshViewData(); });
+    center.addObserver(this, MVN_UPLOAD_UNSYNCHRONIZED_DATA, nullptr,
+                       [this](const platform::Notification&) { uploadUnsynchorizedData(); });
+    uploadUnsynchorizedData();
+    promptRecommend();
+}
+
+void MailViewController::refreshViewData() {
+    mailArray_ = TuanData::getTuanDataList();
+    mainTableView()->reloadData();
+}
+
+void MailViewController::uploadUnsynchorizedData() {
+    const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
+    if (unsynchronized.isEmpty()) return;
+    TuanDelegate::singletonManager().addRecordToServer(unsynchronized);
+}
+
+void MailViewController::initializeBackground() {
+    paintBackground();
+    navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
+        this, [this] { manualImport(); }, kImportTitle));
+}
+
+void MailViewController::manualImport() {
+    auto* screen = new InputSMSViewController;
+    screen->setType(InputSMSViewController::kTypeImport);
+    ViewManager::presentModalView(screen, true);
+    CNavigationController::setNavTitle(screen, kImportTitle);
+}
+
+QString MailViewController::counterFilePath() {
+    return QStringLiteral("%1/%2").arg(platform::Paths::documentsDir(),
+                                       QLatin1String(kCounterFileName));
+}
+
+void MailViewController::promptRecommend() {
+    const QString path = counterFilePath();
+    const QString key = QLatin1String(kCounterKey);
+    // A missing or unreadable file counts as the first load after a fresh installation.
+    std::optional<QString> count = QStringLiteral("1");
+    if (const auto dictionary = platform::PropertyList::readDictionary(path)) {
+        count = dictionary->contains(key) ? std::optional(dictionary->value(key)) : std::nullopt;
+    }
+    log(QStringLiteral("promptRecommend: %1").arg(count.value_or(QStringLiteral("(null)"))));
+
+    const qint64 value = count ? count->trimmed().toLongLong() : 0;
+    if (count == kRecommendCount) {
+        auto* alert = new platform::Alert(kRecommendTitle, kRecommendMessage, this, kCancelTitle,
+                                          {kRecommendTitle});
+        alert->show();
+    } else if (value < kQuietFromCount && mailArray_.isEmpty()) {
+        GeneralTool::showAlertViewWithTitle(kEmptyListNotice);
+    }
+    platform::PropertyList::writeDictionary(path, {{key, QString::number(value + 1)}});
+}
+
+void MailViewController::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
+    if (buttonIndex == kRecommendIndex) UserContentCell::recommendToFriend();
+}
+
+void MailViewController::updateCellContent(TuanData* deal) {
+    if (!deal || !deal->tuanContent()) return;
+    const qsizetype index = mailArray_.indexOf(deal);
+    if (index < 0) return;
+    TuanData* stored = TuanData::getTuanData(*deal->tuanContent());
+    log(QStringLiteral("updateCellContent %1").arg(*deal->tuanContent()));
+    // The store keeps one object per deal, so this is the same deal unless it went away.
+    if (stored) {
+        mailArray_[index] = stored;
+    } else {
+        mailArray_.removeAt(index);
+    }
+    mainTableView()->reloadData();
+}
+
+void MailViewController::removeMailItem(TuanData* deal) {
+    const qsizetype index = mailArray_.indexOf(deal);
+    if (!deal || index < 0) return;
+    mailArray_.removeAt(index);
+    mainTableView()->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(index)}},
+                                            platform::TableView::RowAnimation::Right);
+}
+
+int MailViewController::numberOfSectionsInTableView(platform::TableView& /*tableView*/) {
+    return 1;
+}
+
+int MailViewController::numberOfRowsInSection(platform::TableView& /*tableView*/, int /*section*/) {
+    return static_cast<int>(mailArray_.size());
+}
+
+double MailViewController::heightForRowAtIndexPath(platform::TableView& /*tableView*/,
+                                                   const platform::IndexPath& path) {
+    const TuanData* deal = mailArray_.value(path.row);
+    if (!deal) return 0;
+    // Measuring lays the whole message out; a reload asks for every row again, mostly for
+    // texts measured before, so heights are kept by message and memo.
+    const QString text = deal->tuanContent().value_or(QString());
+    const QString key = text + QChar(0x1f) + deal->comments().value_or(QStringLiteral("\x01"));
+    const auto known = measuredHeights_.constFind(key);
+    if (known != measuredHeights_.cend()) return *known;
+    const double height = UserContentCell::measureCellHeight(text, deal->comments());
+    measuredHeights_.insert(key, height);
+    return height;
+}
+
+platform::TableViewCell* MailViewController::cellForRowAtIndexPath(
+    platform::TableView& tableView, const platform::IndexPath& path) {
+    auto* cell =
+        static_cast<UserContentCell*>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) {
+        // A reused cell keeps the delegate it was made with.
+        cell = new UserContentCell;
+        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+        cell->setDelegate(this);
+    }
+    cell->setContent(mailArray_.value(path.row));
+    return cell;
+}
+
+void MailViewController::paintBackground() {
+    const platform::Image image = ImageMaker::getCompositedVericalImage(
+        backgroundView_, QStringLiteral("Information_area_1.png"),
+        QStringLiteral("Information_area_2.png"), QStringLiteral("Information_area_3.png"));
+    if (!image.isNull()) GeneralTool::drawBackground(backgroundView_, image);
+}
+
+void MailViewController::resizeEvent(QResizeEvent* event) {
+    TableWithStatusButton::resizeEvent(event);
+    backgroundView_->setGeometry(rect());
+    if (platform::TableView* table = mainTableView()) table->setGeometry(rect());
+    // The slices are composed for the view's size: a new size needs a new composition.
+    if (isViewLoaded() && event->size() != event->oldSize()) paintBackground();
+}

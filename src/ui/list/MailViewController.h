@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "platform/AlertDelegate.h"
+#include "platform/TableViewDataSource.h"
+#include "ui/list/RemoveMailDelegate.h"
+#include "ui/list/TableWithStatusButton.h"
+
+class TuanData;
+
+// The deal list: the application's main screen. One section, one UserContentCell per
+// stored deal, in the order TuanData::getTuanDataList() gives them, and "手工导入" in the
+// navigation bar to import a message. It reloads on MVN_UPDATE_TABLE_VIEW_MAIN and
+// uploads the unsynchronised deals on MVN_UPLOAD_UNSYNCHRONIZED_DATA (from any sender),
+// from its load until it is destroyed.
+//
+// At each load it counts itself in the data folder's "loginCounts.plist" ("countKey"):
+// with the count text exactly "3" it asks the user to recommend the application; else,
+// below 20 loads and with an empty list, it tells the user how to import a first deal.
+class MailViewController : public TableWithStatusButton,
+                           public platform::TableViewDataSource,
+                           public platform::AlertDelegate,
+                           public RemoveMailDelegate {
+    Q_OBJECT
+public:
+    static constexpr char kCounterFileName[] = "loginCounts.plist";
+    static constexpr char kCounterKey[] = "countKey";
+
+    explicit MailViewController(QWidget* parent = nullptr);
+    ~MailViewController() override;  // ends the observations
+
+    // The rows, one deal per row.
+    const QList<TuanData*>& mailArray() const { return mailArray_; }
+    // The view under the table that carries the screen's background image.
+    QWidget* backgroundView() const { return backgroundView_; }
+
+    // In order: the bases' loading, refreshViewData(), initializeBackground(), no
+    // separators, the two observations, uploadUnsynchorizedData(), promptRecommend().
+    void viewDidLoad() override;
+
+    // Reads the deal list from the store again and reloads the table.
+    void refreshViewData() override;
+    // Hands every unsynchronised deal to TuanDelegate in one upload; none: nothing is sent.
+    void uploadUnsynchorizedData();
+    // The background from the "Information_area" slices and the "手工导入" button.
+    void initializeBackground();
+    // Opens the import screen over this one, titled "手工导入".
+    void manualImport();
+    // The launch counter rule; rewrites the counter file with one more.
+    void promptRecommend();
+    // The path of the counter file in the data folder.
+    static QString counterFilePath();
+
+    // The recommendation alert: "推荐给好友" (index 1) opens the recommend screen.
+    void clickedButtonAtIndex(platform::Alert& alert, int buttonIndex) override;
+
+    // RemoveMailDelegate: both ignore a deal that is not in the list.
+    void updateCellContent(TuanData* deal) override;
+    void removeMailItem(TuanData* deal) override;
+
+    // The table's data source and row heights.
+    int numberOfSectionsInTableView(platform::TableView& tableView) override;
+    int numberOfRowsInSection(platform::TableView& tableView, int section) override;
+    platform::TableViewCell* cellForRowAtIndexPath(platform::TableView& tableView,
+                                                   const platform::IndexPath& path) override;
+    double heightForRowAtIndexPath(platform::TableView& tableView,
+                                   const platform::IndexPath& path) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void paintBackground();
+
+    QList<TuanData*> mailArray_;
+    QHash<QString, double> measuredHeights_;  // by message, separator, memo
+    QWidget* backgroundView_ = nullptr;
+};
