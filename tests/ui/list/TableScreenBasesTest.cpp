@@ -12,7 +12,6 @@
 #include "platform/Screen.h"
 #include "ui/list/AutoUpdateVController.h"
 #include "ui/list/DragTableViewController.h"
-#include "ui/list/ListActivityIndicatorView.h"
 #include "ui/list/TableWithStatusButton.h"
 
 namespace {
