@@ -50,9 +50,10 @@ MailViewController::MailViewController(QWidget* parent) : TableWithStatusButton(
     resize(platform::Screen::applicationFrame().size().toSize());
     backgroundView_->setGeometry(rect());
     auto* table = new platform::TableView(this);
-    // The table is transparent so that the background image shows between the cells.
-    table->setStyleSheet(
-        QStringLiteral("QAbstractScrollArea { background: transparent; border: none; }"));
+    // The table is transparent so that the background image shows between the cells. No
+    // style sheet: one on the table would override the palettes that colour the cells' texts.
+    table->setFrameShape(QFrame::NoFrame);
+    table->setAutoFillBackground(false);
     table->viewport()->setAutoFillBackground(false);
     setMainTableView(table);
     table->setDataSource(this);

@@ -44,6 +44,9 @@ void setTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    // The palette alone is lost when the table hosts the cell under the list screen; a
+    // style sheet on the label itself keeps the colour wherever the cell is shown.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
 }
 
 }  // namespace
