@@ -84,8 +84,9 @@ TEST_F(UserContentCellTest, LabelsShowShopTipAndMemoInTheirColours) {
     EXPECT_EQ(cell->nameLabel()->text(), QStringLiteral("美团网"));
     EXPECT_EQ(cell->timeLabel()->text(), QStringLiteral("还有20天过期"));
     EXPECT_EQ(cell->commentsLabel()->text(), QStringLiteral("备注：带上身份证"));
-    EXPECT_EQ(cell->nameLabel()->palette().color(QPalette::WindowText),
-              QColor::fromRgbF(0.992f, 0.431f, 0.141f));
+    // Colours as the screen shows them: 8 bits a channel.
+    EXPECT_EQ(cell->nameLabel()->palette().color(QPalette::WindowText).rgba(),
+              QColor::fromRgbF(0.992f, 0.431f, 0.141f).rgba());
     EXPECT_EQ(cell->commentsLabel()->textColor(), QColor::fromRgbF(0.984f, 0.506f, 0.231f));
     EXPECT_EQ(cell->touchBackground()->touchDelegate(), cell.data());
 
@@ -134,7 +135,8 @@ TEST_F(UserContentCellTest, TipColourFollowsStateAndWholeDaysLeft) {
         EXPECT_EQ(fresh.timeLabel()->text(), c.tip);
         EXPECT_EQ(fresh.tipColor(), c.colour);
         if (c.colour) {
-            EXPECT_EQ(fresh.timeLabel()->palette().color(QPalette::WindowText), *c.colour);
+            EXPECT_EQ(fresh.timeLabel()->palette().color(QPalette::WindowText).rgba(),
+                      c.colour->rgba());
         }
     }
 }
