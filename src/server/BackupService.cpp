@@ -132,6 +132,11 @@ ServiceAnswer BackupService::handle(const ServiceRequest& request) {
     return changeState(std::move(answer), request, device);
 }
 
+ServiceAnswer BackupService::storageFailure(ServiceAnswer answer) const {
+    answer.detail = store_.lastError();
+    return refuse(std::move(answer), ErrorType::StorageFailure);
+}
+
 ServiceAnswer BackupService::refuseTooLarge(const ServiceRequest& request) const {
     ServiceAnswer answer;
     identify(request, answer);
@@ -144,9 +149,8 @@ ServiceAnswer BackupService::activate(ServiceAnswer answer, const ServiceRequest
     if (!readText(request.query, QStringLiteral("pnid"), kMaxPushTokenLength, &pushToken)) {
         return refuse(std::move(answer), ErrorType::InvalidQueryValue);
     }
-    if (!store_.recordActivation(device, pushToken, clock_())) {
-        return refuse(std::move(answer), ErrorType::StorageFailure);
-    }
+    if (!store_.recordActivation(device, pushToken, clock_()))
+        return storageFailure(std::move(answer));
     answer = succeed(std::move(answer));
     answer.body["latestver"] = settings_.latestVersion.toStdString();
     answer.body["updateurl"] = settings_.updateUrl.toStdString();
@@ -165,7 +169,7 @@ ServiceAnswer BackupService::addDeals(ServiceAnswer answer, const ServiceRequest
 
     const std::optional<std::vector<qint64>> ids =
         store_.storeDeals(device, upload.entries, clock_());
-    if (!ids) return refuse(std::move(answer), ErrorType::StorageFailure);
+    if (!ids) return storageFailure(std::move(answer));
 
     answer = succeed(std::move(answer));
     auto list = nlohmann::ordered_json::array();

@@ -39,6 +39,7 @@ private:
     // as they are found valid. The first reason to refuse, if any.
     static std::optional<ErrorType> identify(const ServiceRequest& request, ServiceAnswer& answer);
 
+    ServiceAnswer storageFailure(ServiceAnswer answer) const;
     ServiceAnswer activate(ServiceAnswer answer, const ServiceRequest& request,
                            const BackupStore::Device& device);
     ServiceAnswer addDeals(ServiceAnswer answer, const ServiceRequest& request,

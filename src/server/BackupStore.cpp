@@ -92,6 +92,17 @@ QString smsKey(const QString& sms) {
         QCryptographicHash::hash(sms.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// The database's first line and its code. PostgreSQL goes on with the statement around the
+// fault, where QPSQL has written the bound values (message texts among them) into it; that
+// stays out of the log.
+QString describe(const QSqlError& error) {
+    QString text = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (text.isEmpty()) text = error.driverText();
+    if (!error.nativeErrorCode().isEmpty())
+        text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+    return text;
+}
+
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("vidi-server-%1").arg(++counter);
@@ -218,7 +229,7 @@ bool BackupStore::prepareStatements() {
 }
 
 bool BackupStore::fail(const QSqlQuery& query) {
-    lastError_ = query.lastError().text();
+    lastError_ = describe(query.lastError());
     return false;
 }
 
@@ -272,7 +283,7 @@ std::optional<std::vector<qint64>> BackupStore::storeDeals(const Device& device,
                                                            const std::vector<UploadEntry>& deals,
                                                            qint64 now) {
     if (!db_.transaction()) {
-        lastError_ = db_.lastError().text();
+        lastError_ = describe(db_.lastError());
         return std::nullopt;
     }
     const auto abandon = [this]() -> std::optional<std::vector<qint64>> {
@@ -305,7 +316,7 @@ std::optional<std::vector<qint64>> BackupStore::storeDeals(const Device& device,
         upsertDeal_.finish();
     }
     if (!db_.commit()) {
-        lastError_ = db_.lastError().text();
+        lastError_ = describe(db_.lastError());
         return abandon();
     }
     return ids;

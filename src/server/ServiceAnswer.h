@@ -16,5 +16,6 @@ struct ServiceAnswer {
     std::optional<ErrorType> error;  // set for "err" answers
     QString action;         // "active", "addsms", "usesms" or "modstate"; empty when unknown
     QString sn;             // the device, once its "sn" has been checked; empty otherwise
+    QString detail;         // for the log: the database's reason with errtype 9
     bool withheld = false;  // no answer at all is to be sent (ServiceSettings::stallUploads)
 };

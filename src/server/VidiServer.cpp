@@ -67,6 +67,10 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
     line += ' ';
     line += QString::number(double(elapsedNs) / 1e6, 'f', 2).toStdString();
     line += " ms";
+    if (!answer.detail.isEmpty()) {
+        // The database's own words, on the same line.
+        line += " (" + answer.detail.simplified().toStdString() + ')';
+    }
     platform::log(line);
 }
 

@@ -249,6 +249,22 @@ TEST_P(ProtocolTest, EachRequestIsLoggedOnOneLineWithoutTheMessage) {
         << lines[2];
 }
 
+TEST_P(ProtocolTest, AStorageFailureIsAnErrorAndLeavesNothingHalfDone) {
+    startServer();
+    ASSERT_TRUE(database->exec(QStringLiteral("DROP TABLE deals")));
+    testsupport::LogCapture log;
+    const Reply reply = upload(Json::array({deal("癸券 3141592")}));
+    // The database's reason is logged, but not the statement with the values in it.
+    EXPECT_TRUE(log.hasLineStartingWith("20"));
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("癸券"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(reply.acceptedByApp());
+    EXPECT_EQ(reply.json(), Json::parse(R"({"result":"err","errtype":9})"));
+    // The device this upload would have made went with the rest of its transaction.
+    EXPECT_TRUE(database->devices().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProtocolTest, testing::ValuesIn(kEngines), engineName);
 
 }  // namespace
