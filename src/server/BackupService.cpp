@@ -121,6 +121,9 @@ ServiceAnswer BackupService::handle(const ServiceRequest& request) {
     if (const std::optional<ErrorType> error = identify(request, answer)) {
         return refuse(std::move(answer), *error);
     }
+    if (request.headBytes > settings_.maxHeadBytes) {
+        return refuse(std::move(answer), ErrorType::BodyTooLarge);
+    }
     BackupStore::Device device{answer.sn, {}, {}, {}};
     if (!readText(request.query, QStringLiteral("ver"), kMaxVersionLength, &device.ver) ||
         !readText(request.query, QStringLiteral("os"), kMaxVersionLength, &device.os) ||

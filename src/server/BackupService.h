@@ -30,6 +30,8 @@ public:
 
     ServiceAnswer handle(const ServiceRequest& request);
 
+    const ServiceSettings& settings() const { return settings_; }
+
     // The answer to a request refused for its size before its body was read: errtype 3,
     // with the action and sn filled in as far as the query shows them (for the log).
     ServiceAnswer refuseTooLarge(const ServiceRequest& request) const;

@@ -56,13 +56,18 @@ void ConnectionGuard::inspect() {
     // bytes now arriving continue a request whose start was already looked at.
     if (refused_ || socket_->isTransactionStarted()) return;
     const QByteArray start = socket_->peek(maxHeadBytes_ + 4);
-    const qsizetype end = start.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (start.size() > maxHeadBytes_) refuse(start.left(maxHeadBytes_));
-        return;
+    if (judge(start, maxBodyBytes_, maxHeadBytes_) == Verdict::Refuse) {
+        const qsizetype end = start.indexOf("\r\n\r\n");
+        refuse(start.left(end < 0 ? maxHeadBytes_ : end));
     }
-    const QByteArray head = start.left(end);
-    if (declaredLength(head) > maxBodyBytes_) refuse(head);
+}
+
+ConnectionGuard::Verdict ConnectionGuard::judge(const QByteArray& start, qint64 maxBodyBytes,
+                                                qint64 maxHeadBytes) {
+    const qsizetype end = start.indexOf("\r\n\r\n");
+    if (end < 0) return start.size() > maxHeadBytes ? Verdict::Refuse : Verdict::Wait;
+    if (end > maxHeadBytes) return Verdict::Refuse;
+    return declaredLength(start.left(end)) > maxBodyBytes ? Verdict::Refuse : Verdict::Pass;
 }
 
 void ConnectionGuard::refuse(const QByteArray& head) {

@@ -29,6 +29,12 @@ public:
     // Becomes a child of socket and watches it.
     ConnectionGuard(QTcpSocket* socket, qint64 maxBodyBytes, qint64 maxHeadBytes, Refusal refusal);
 
+    // What the guard makes of the first bytes of a request (at most maxHeadBytes + 4 of
+    // them): Refuse when the head is complete and declares a body over maxBodyBytes, or when
+    // it is not complete within maxHeadBytes; Wait when it is not complete yet; else Pass.
+    enum class Verdict { Pass, Wait, Refuse };
+    static Verdict judge(const QByteArray& start, qint64 maxBodyBytes, qint64 maxHeadBytes);
+
     // The largest "Content-Length" value among the head's headers; -1 when there is none.
     static qint64 declaredLength(const QByteArray& head);
 

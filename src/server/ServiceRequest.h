@@ -12,4 +12,5 @@ struct ServiceRequest {
     QString path;     // the address's path, e.g. "/fvandel.php"
     QUrlQuery query;  // its query, values still percent-encoded
     QByteArray body;
+    qint64 headBytes = 0;  // the size of the request line and headers
 };

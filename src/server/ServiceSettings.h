@@ -12,8 +12,10 @@ struct ServiceSettings {
     bool mustUpdate = false;  // "mustupdate": "1" when the update is mandatory, else "0"
     QString updateInfo;       // "updateinfo": the update alert's message
 
-    // Request bodies larger than this are refused (errtype 3).
+    // Requests whose body, or whose request line and headers, are larger than these are
+    // refused (errtype 3).
     qint64 maxBodyBytes = 1024 * 1024;
+    qint64 maxHeadBytes = 64 * 1024;
 
     // A testing aid, never for production: addsms stores the deals and then withholds its
     // answer, as if the server died between the two (environment VIDI_SERVER_TEST_STALL_ADDSMS).

@@ -42,6 +42,13 @@ const char* methodName(QHttpServerRequest::Method method) {
     }
 }
 
+// About the size of the request line and headers as they arrived.
+qint64 headSize(const QHttpServerRequest& request) {
+    qint64 size = request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).size() + 20;
+    for (const auto& [name, value] : request.headers()) size += name.size() + value.size() + 4;
+    return size;
+}
+
 QByteArray jsonOf(const ServiceAnswer& answer) {
     return QByteArray::fromStdString(
         answer.body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
@@ -76,12 +83,13 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
 
 }  // namespace
 
-VidiServer::VidiServer(BackupService& service, qint64 maxBodyBytes, QObject* parent)
-    : QAbstractHttpServer(parent), service_(service), maxBodyBytes_(maxBodyBytes) {}
+VidiServer::VidiServer(BackupService& service, QObject* parent)
+    : QAbstractHttpServer(parent), service_(service) {}
 
 quint16 VidiServer::start(const QHostAddress& address, quint16 port, QString* error) {
+    const ServiceSettings& limits = service_.settings();
     auto* tcpServer = new GuardedTcpServer(
-        maxBodyBytes_, kMaxHeadBytes,
+        limits.maxBodyBytes, limits.maxHeadBytes,
         [this](const QByteArray& head) { return refuseOversized(head); }, this);
     if (!tcpServer->listen(address, port)) {
         *error = tcpServer->errorString();
@@ -96,7 +104,7 @@ bool VidiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     QElapsedTimer timer;
     timer.start();
     const ServiceRequest serviceRequest{methodOf(request.method()), request.url().path(),
-                                        request.query(), request.body()};
+                                        request.query(), request.body(), headSize(request)};
     const ServiceAnswer answer = service_.handle(serviceRequest);
     if (!answer.withheld) {
         QHttpServerResponder responder = makeResponder(request, socket);
@@ -118,7 +126,8 @@ QByteArray VidiServer::refuseOversized(const QByteArray& head) {
     QElapsedTimer timer;
     timer.start();
     // "METHOD TARGET HTTP/1.1": the target gives the action and sn for the log.
-    const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
+    const qsizetype lineEnd = head.indexOf('\r');
+    const QList<QByteArray> requestLine = (lineEnd < 0 ? head : head.left(lineEnd)).split(' ');
     const QByteArray method = requestLine.value(0);
     const QUrl target = QUrl::fromEncoded(requestLine.value(1));
     ServiceRequest request;

@@ -23,11 +23,8 @@ class QElapsedTimer;
 class VidiServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    // A request's line and headers may take this many bytes.
-    static constexpr qint64 kMaxHeadBytes = 64 * 1024;
-
-    // service must outlive the server. maxBodyBytes is the body limit (as in ServiceSettings).
-    VidiServer(BackupService& service, qint64 maxBodyBytes, QObject* parent = nullptr);
+    // service must outlive the server; its settings give the size limits.
+    explicit VidiServer(BackupService& service, QObject* parent = nullptr);
 
     // Starts listening on address:port (0: a free port chosen by the system). The port, or 0
     // with the reason in *error.
@@ -41,5 +38,4 @@ private:
     QByteArray refuseOversized(const QByteArray& head);
 
     BackupService& service_;
-    const qint64 maxBodyBytes_;
 };

@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
                        1);
     }
     BackupService service(store, options.service);
-    VidiServer server(service, options.service.maxBodyBytes);
+    VidiServer server(service);
     const quint16 port = server.start(options.address, options.port, &message);
     if (port == 0) {
         return printTo(stderr,

@@ -103,6 +103,30 @@ TEST_P(LimitsTest, TheConnectionServesRequestsAfterOneOfEachSize) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LimitsTest, testing::ValuesIn(kEngines), engineName);
 
+TEST(ConnectionGuardTest, JudgesTheStartOfARequest) {
+    using V = ConnectionGuard::Verdict;
+    struct Case {
+        const char* name;
+        QByteArray start;
+        V verdict;
+    };
+    const QByteArray line = "POST /fvandel.php?ac=addsms&sn=a HTTP/1.1\r\n";
+    const Case cases[] = {
+        {"body at the limit", line + "Content-Length: 100\r\n\r\n[", V::Pass},
+        {"body over the limit", line + "Content-Length: 101\r\n\r\n", V::Refuse},
+        {"no body", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", V::Pass},
+        {"head not complete", line + "Content-Len", V::Wait},
+        {"head at its limit", line + "X: " + QByteArray(200 - line.size() - 3, 'x') + "\r\n\r\n",
+         V::Pass},
+        {"head over its limit", line + "X: " + QByteArray(201 - line.size() - 3, 'x') + "\r\n\r\n",
+         V::Refuse},
+        {"no head end within the limit", line + QByteArray(300, 'x'), V::Refuse},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConnectionGuard::judge(c.start, 100, 200), c.verdict) << c.name;
+    }
+}
+
 TEST(ConnectionGuardTest, ReadsTheDeclaredLength) {
     struct Case {
         const char* head;

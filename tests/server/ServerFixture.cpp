@@ -51,7 +51,7 @@ void ServerFixture::startServer(const ServiceSettings& settings) {
     store = std::make_unique<BackupStore>();
     ASSERT_TRUE(store->open(*location, {}, &error)) << error.toStdString();
     service = std::make_unique<BackupService>(*store, settings);
-    server = std::make_unique<VidiServer>(*service, settings.maxBodyBytes);
+    server = std::make_unique<VidiServer>(*service);
     const quint16 port = server->start(QHostAddress::LocalHost, 0, &error);
     ASSERT_NE(port, 0) << error.toStdString();
     base = QStringLiteral("http://127.0.0.1:%1").arg(port);
