@@ -9,3 +9,4 @@ int runParseCommand(const QStringList& arguments);
 int runLinkifyCommand(const QStringList& arguments);
 int runImportCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
+int runSyncCommand(const QStringList& arguments);

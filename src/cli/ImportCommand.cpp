@@ -1,5 +1,6 @@
 // vidi-cli import: stores coupon messages from files, as the import screen stores a pasted
-// one. One line per file on standard output: "FILE: OUTCOME".
+// one, and uploads each stored deal to the backup service. One line per file on standard
+// output: "FILE: OUTCOME"; how the uploads went on standard error.
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -10,10 +11,13 @@
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "cli/UploadWait.h"
 #include "parser/ParserSMS.h"
+#include "service/AddressRequestGenerater.h"
 #include "store/DealDictionary.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
+#include "store/TuanDelegate.h"
 #include "util/GeneralTool.h"
 
 namespace {
@@ -29,6 +33,7 @@ constexpr qsizetype kProgressFrom = 20;
 struct Outcome {
     bool imported;
     QString text;
+    QString key = {};  // the stored deal's key, when imported
 };
 
 // The message of a file: its text as UTF-8, without the one line end that editors put at
@@ -60,7 +65,7 @@ Outcome importFile(const QString& path, const QString& memo, const QString* last
         // The store said why through the notice: a duplicate, or a failed save.
         return {false, lastNotice->isEmpty() ? QStringLiteral("not stored") : *lastNotice};
     }
-    return {true, kImported};
+    return {true, kImported, *text};
 }
 
 // "importing 120/1000" on standard error, rewritten in place.
@@ -80,6 +85,33 @@ private:
     qsizetype total_;
 };
 
+// Waits for the uploads of the stored deals and says on standard error how they went. The
+// import's own outcome does not depend on it: a deal not acknowledged stays unsynchronised
+// and goes out with the next upload of unsynchronised deals (vidi-cli sync, or the app).
+void reportUploads(cli::UploadWait& uploads, const QStringList& keys,
+                   std::chrono::seconds timeout) {
+    uploads.wait(timeout);
+    const qsizetype acknowledged = std::count_if(keys.begin(), keys.end(), [](const QString& key) {
+        const TuanData* deal = TuanData::getTuanData(key);
+        return deal && deal->synchronized() == true;
+    });
+    const qsizetype stored = keys.size();
+    QTextStream err(stderr);
+    err << "vidi-cli import: ";
+    if (uploads.failed() > 0) {
+        err << "the service at " << AddressRequestGenerater::hostAddress()
+            << " could not be reached; ";
+    } else if (uploads.unfinished() > 0) {
+        err << "the service at " << AddressRequestGenerater::hostAddress()
+            << " did not answer within " << timeout.count() << " seconds; ";
+    }
+    err << acknowledged << " of " << stored << " stored deals acknowledged by the service";
+    if (acknowledged < stored) {
+        err << "; " << stored - acknowledged << " stay unsynchronised ('vidi-cli sync' sends them)";
+    }
+    err << '\n';
+}
+
 }  // namespace
 
 int runImportCommand(const QStringList& arguments) {
@@ -87,14 +119,19 @@ int runImportCommand(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Stores the coupon message of each FILE (UTF-8 text) as a deal, as the "
                        "import screen does, and prints one line per file with its outcome. "
-                       "Exits 1 when any file was not imported."));
+                       "Each stored deal is then uploaded to the backup service; a line on "
+                       "standard error says how many the service acknowledged. A deal the "
+                       "service did not acknowledge (unreachable, no answer in time, refused) "
+                       "stays stored and unsynchronised, for 'vidi-cli sync'. "
+                       "Exits 1 when any file was not imported, whatever the service did."));
     parser.addHelpOption();
     const QCommandLineOption memoOption(
         QStringLiteral("memo"),
         QStringLiteral("Store TEXT as the memo of every imported deal (default: none). It is "
                        "stored after the prefix \"备注：\"."),
         QStringLiteral("TEXT"));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), memoOption});
+    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), memoOption,
+                       cli::serviceOption(), cli::timeoutOption(), cli::verboseOption()});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Message files."),
                                  QStringLiteral("FILE..."));
     QTextStream err(stderr);
@@ -114,30 +151,44 @@ int runImportCommand(const QStringList& arguments) {
     cli::applyDataDir(parser);
     cli::applyResources(parser);
     if (!cli::applyNow(parser)) return 2;
+    if (!cli::applyService(parser)) return 2;
+    const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);
+    if (!timeout) return 2;
     ParserSMS::setDebugOutput(nullptr);
 
     QString lastNotice;
     GeneralTool::setNoticePresenter([&lastNotice](const QString& title) { lastNotice = title; });
     SingletonMOContext::singletonManager();  // an unusable store ends here, before any work
+    cli::applyVerbose(parser);
 
     // An empty memo field gives the prefix alone, as on the import screen.
     const QString memo = kMemoPrefix + parser.value(memoOption);
     Progress progress(isatty(STDERR_FILENO) && files.size() >= kProgressFrom, files.size());
     QTextStream out(stdout);
     int failed = 0;
+    cli::UploadWait uploads;
+    QStringList stored;
     for (qsizetype i = 0; i < files.size(); ++i) {
         lastNotice.clear();
         const Outcome outcome = importFile(files[i], memo, &lastNotice);
-        if (!outcome.imported) ++failed;
+        if (outcome.imported) {
+            // As the import screen does: each new deal goes out on its own.
+            stored << outcome.key;
+            uploads.add(TuanDelegate::singletonManager().addRecordToServer(
+                {TuanData::getTuanData(outcome.key)}));
+        } else {
+            ++failed;
+        }
         progress.erase();
         out << files[i] << ": " << outcome.text << Qt::endl;
         progress.show(i + 1);
     }
     progress.erase();
-    GeneralTool::setNoticePresenter({});
     if (files.size() >= kProgressFrom) {
         err << "vidi-cli import: " << files.size() - failed << " of " << files.size()
             << " files imported\n";
     }
+    if (!stored.isEmpty()) reportUploads(uploads, stored, *timeout);
+    GeneralTool::setNoticePresenter({});
     return failed == 0 ? 0 : 1;
 }

@@ -16,9 +16,10 @@ const Command kCommands[] = {
     {"parse", "parse coupon messages and print what was found, one JSON object each",
      runParseCommand},
     {"linkify", "print how a message is cut into plain runs and links, as JSON", runLinkifyCommand},
-    {"import", "store coupon messages from files as deals, one outcome line per file",
+    {"import", "store coupon messages from files as deals and upload them, one line per file",
      runImportCommand},
     {"list", "print the deal list in the app's order (--json for the records)", runListCommand},
+    {"sync", "upload every deal the backup service has not acknowledged yet", runSyncCommand},
 };
 
 void printUsage(QTextStream& out) {

@@ -7,6 +7,7 @@
 
 #include "StoreFixture.h"
 #include "parser/ParserSMS.h"
+#include "support/HttpFixture.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ class Cli : public StoreFixture {
 protected:
     CliRun run(const QStringList& arguments) const {
         QProcess process;
+        // import uploads what it stores: to a port where nothing listens, never to a service
+        // that happens to run on this machine.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("VIDI_SERVICE_URL"),
+            QStringLiteral("http://127.0.0.1:%1").arg(testsupport::HttpFixture::closedPort()));
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VIDI_CLI_PATH), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <chrono>
+#include <optional>
+
+class ConnectionHandler;
+class QEventLoop;
+
+// What the vidi-cli commands that talk to the backup service share: their options, and
+// waiting for the transfers that TuanDelegate started.
+namespace cli {
+
+constexpr std::chrono::seconds kDefaultTimeout{30};
+
+QCommandLineOption timeoutOption();  // --timeout SECONDS
+QCommandLineOption verboseOption();  // --verbose
+
+// The --timeout value (default kDefaultTimeout); null, with a message on stderr, for a value
+// that is not a whole number of seconds from 1 to 86400. It also becomes the time-out of each
+// transfer started afterwards (ConnectionHandler::setTransferTimeout).
+std::optional<std::chrono::seconds> applyTimeout(const QCommandLineParser& parser);
+
+// Without --verbose, the diagnostic log (requests, answers) is dropped from here on; with it,
+// it goes to standard error. Call it once the store is open, so that a store that cannot be
+// opened is still reported.
+void applyVerbose(const QCommandLineParser& parser);
+
+// Follows the end of transfers and runs the event loop until all of them have ended or a
+// deadline has passed. Observers that TuanDelegate registered before run first, so the
+// answers are applied to the store by the time a transfer counts as ended here.
+class UploadWait {
+public:
+    UploadWait() = default;
+    ~UploadWait();
+    UploadWait(const UploadWait&) = delete;
+    UploadWait& operator=(const UploadWait&) = delete;
+
+    // Follows the transfer of handler; nullptr (a transfer that could not start) counts as
+    // failed at once.
+    void add(ConnectionHandler* handler);
+
+    // Returns once every transfer followed has ended, or when the deadline has passed.
+    void wait(std::chrono::milliseconds deadline);
+
+    int answered() const { return answered_; }  // ended with an answer, whatever it said
+    int failed() const { return failed_; }      // ended without an answer, or never started
+    int unfinished() const { return followed_ - answered_ - failed_; }
+
+private:
+    void ended(bool answered);
+
+    int followed_ = 0;
+    int answered_ = 0;
+    int failed_ = 0;
+    QEventLoop* loop_ = nullptr;
+};
+
+}  // namespace cli

@@ -1,0 +1,176 @@
+#include "store/TuanDelegate.h"
+
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "service/AddressRequestGenerater.h"
+#include "service/ApplicationNotifications.h"
+#include "service/ConnectionHandlerWithIdentifier.h"
+#include "store/TuanData.h"
+#include "util/GeneralTool.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void logResponseNotCorrect() {
+    platform::log("INFO:  The response is not correct!");
+}
+
+std::string dumpForLog(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The upload dictionaries a finish notification carries as its identifier; null when the
+// identifier is not such an array.
+std::optional<Json> sentDictionaries(const platform::Notification& notification) {
+    const QVariant identifier = notification.userInfo.value(ConnectionHandler::kIdentifier);
+    if (identifier.metaType() != QMetaType::fromType<Json>()) return std::nullopt;
+    Json sent = identifier.value<Json>();
+    if (!sent.is_array()) return std::nullopt;
+    return sent;
+}
+
+// Applies one acknowledged position of an upload answer to the deal stored under key.
+// expectedRevision is the deal's revision when the upload started (null: not known).
+void acknowledge(const Json& entry, const QString& key,
+                 std::optional<std::uint64_t> expectedRevision) {
+    TuanData* deal = TuanData::getTuanData(key);
+    if (!deal) return;
+    if (expectedRevision && deal->revision() != *expectedRevision) {
+        // Changed while the upload was under way: the service holds the old state. Its id
+        // is still this deal's, so that the next change goes out as a state change; the
+        // change itself goes out with the next upload of unsynchronised deals.
+        const auto id = entry.find("id");
+        if (id != entry.end() && id->is_string()) TuanData::copyTuanData(Json{{"id", *id}}, deal);
+        return;
+    }
+    // The flag and the service's values reach the file in one save (copyTuanData saves).
+    deal->setSynchronized(true);
+    TuanData::copyTuanData(entry, deal);
+}
+
+}  // namespace
+
+TuanDelegate& TuanDelegate::singletonManager() {
+    static TuanDelegate delegate;
+    return delegate;
+}
+
+ConnectionHandler* TuanDelegate::addRecordToServer(const QList<TuanData*>& deals) {
+    Json dictionaries = Json::array();
+    std::vector<std::uint64_t> revisions;
+    for (const TuanData* deal : deals) {
+        if (!deal) continue;
+        dictionaries.push_back(deal->getDataDictionary());
+        revisions.push_back(deal->revision());
+    }
+    platform::log("addRecordToServer\n" + dumpForLog(dictionaries));
+    // An upload dictionary holds texts and whole numbers only, which JSON always expresses.
+    const QByteArray body =
+        GeneralTool::convertObjectToJsonData(dictionaries).value_or(QByteArray());
+
+    auto* handler = new ConnectionHandlerWithIdentifier;
+    handler->setIdentifier(QVariant::fromValue(dictionaries));
+    noteRevisions(handler, std::move(revisions));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, ConnectionHandler::kFinishLoading, handler,
+        [this](const platform::Notification& n) { responseGetAddRecordResult(n); });
+    handler->performUploadConnection(AddressRequestGenerater::getAddRecordRequest(), body);
+    // A transfer that could not start has no bytes to collect; its handler goes by itself.
+    return handler->receivedData() ? handler : nullptr;
+}
+
+ConnectionHandler* TuanDelegate::markAsUsed(TuanData* deal) {
+    if (!deal) return nullptr;
+    if (const std::optional<QString> recordid = deal->recordid()) {
+        return sendState(
+            deal, AddressRequestGenerater::getMarkUsedRequest(*recordid, TuanData::kStateUsed));
+    }
+    return addRecordToServer({deal});
+}
+
+ConnectionHandler* TuanDelegate::changeTuanDataState(TuanData* deal) {
+    if (!deal) return nullptr;
+    if (const std::optional<QString> recordid = deal->recordid()) {
+        return sendState(deal, AddressRequestGenerater::getChanageStateRequest(
+                                   *recordid, deal->tuanState().value_or(0)));
+    }
+    return addRecordToServer({deal});
+}
+
+ConnectionHandler* TuanDelegate::sendState(TuanData* deal, const QNetworkRequest& request) {
+    auto* handler = new ConnectionHandlerWithIdentifier;
+    handler->setIdentifier(deal->tuanContent().value_or(QString()));
+    noteRevisions(handler, {deal->revision()});
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, ConnectionHandler::kFinishLoading, handler,
+        [this](const platform::Notification& n) { responseGetChangeRecordResult(n); });
+    handler->performConnection(request);
+    return handler->receivedData() ? handler : nullptr;
+}
+
+void TuanDelegate::responseGetAddRecordResult(const platform::Notification& notification) {
+    const std::optional<Json> answer = GeneralTool::convertNotificationToDictionary(notification);
+    if (!answer) {
+        logResponseNotCorrect();
+        return;
+    }
+    const std::optional<Json> sent = sentDictionaries(notification);
+    if (!sent) return;
+    const auto idsEntry = answer->find("ids");
+    const Json ids = idsEntry != answer->end() && idsEntry->is_array() ? *idsEntry : Json::array();
+    if (ids.size() != sent->size()) {
+        GeneralTool::processAsServerError();
+        return;
+    }
+    // Revisions are known for every upload this delegate started; an answer from elsewhere
+    // is applied as it stands.
+    const std::vector<std::uint64_t>* revisions = revisionsOf(notification.object);
+    if (revisions && revisions->size() != sent->size()) revisions = nullptr;
+
+    for (std::size_t i = 0; i < sent->size(); ++i) {
+        const Json& entry = ids[i];
+        const Json& dictionary = (*sent)[i];
+        if (!entry.is_object() || !dictionary.is_object()) continue;
+        const auto sms = dictionary.find("sms");
+        if (sms == dictionary.end() || !sms->is_string()) continue;
+        acknowledge(entry, QString::fromStdString(sms->get_ref<const std::string&>()),
+                    revisions ? std::optional((*revisions)[i]) : std::nullopt);
+    }
+    platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
+                                                                   this);
+}
+
+void TuanDelegate::responseGetChangeRecordResult(const platform::Notification& notification) {
+    const std::optional<Json> answer = GeneralTool::convertNotificationToDictionary(notification);
+    if (!answer) {
+        logResponseNotCorrect();
+        return;
+    }
+    const QVariant identifier = notification.userInfo.value(ConnectionHandler::kIdentifier);
+    if (identifier.metaType() != QMetaType::fromType<QString>()) return;
+    const QString key = identifier.toString();
+    platform::log(dumpForLog(*answer) + " \n" + key.toStdString());
+    const std::vector<std::uint64_t>* revisions = revisionsOf(notification.object);
+    if (revisions && revisions->size() == 1) {
+        TuanData::markSynchronized(key, revisions->front());
+    } else {
+        TuanData::markSynchronized(key);
+    }
+}
+
+void TuanDelegate::noteRevisions(ConnectionHandler* handler, std::vector<std::uint64_t> revisions) {
+    revisions_[handler] = std::move(revisions);
+    QObject::connect(handler, &QObject::destroyed, [this, handler] { revisions_.erase(handler); });
+}
+
+const std::vector<std::uint64_t>* TuanDelegate::revisionsOf(const void* handler) const {
+    const auto found = revisions_.find(handler);
+    return found == revisions_.end() ? nullptr : &found->second;
+}

@@ -1,0 +1,260 @@
+// vidi-cli sync and the upload of vidi-cli import, run as the user runs them, against the
+// loopback service. The service runs on this process's event loop, so the command is waited
+// for with the loop running.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "SyncFixture.h"
+#include "parser/ParserSMS.h"
+
+namespace {
+
+using testsupport::FixtureReply;
+using namespace std::chrono_literals;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray okWithIds(const QList<QByteArray>& ids) {
+    QByteArray entries;
+    for (const QByteArray& id : ids) {
+        if (!entries.isEmpty()) entries += ',';
+        entries += R"({"id":")" + id + R"("})";
+    }
+    return R"({"result":"ok","ids":[)" + entries + "]}";
+}
+
+class SyncCli : public SyncFixture {
+protected:
+    CliRun run(const QStringList& arguments) {
+        reopen();  // let the other process have the store
+        QProcess process;
+        process.start(QStringLiteral(VIDI_CLI_PATH), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(
+            testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60s));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // "--data-dir DIR --service URL" plus the command word in front.
+    QStringList command(const char* word, const QString& service = QString()) const {
+        return {QString::fromLatin1(word), QStringLiteral("--data-dir"), dataDir.path(),
+                QStringLiteral("--service"), service.isNull() ? fixture.baseAddress() : service};
+    }
+
+    static QString unreachableService() {
+        return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::HttpFixture::closedPort());
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content) const {
+        const QString path = QDir(filesDir.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir filesDir;
+};
+
+TEST_F(SyncCli, SyncUploadsEveryUnsynchronisedDealAtOnceAndCountsTheAcknowledged) {
+    addDeal(QStringLiteral("first"), endOfDay(3));
+    addDeal(QStringLiteral("backed up"), endOfDay(4));
+    ASSERT_TRUE(TuanData::markSynchronized(QStringLiteral("backed up")));
+    addDeal(QStringLiteral("deleted"), endOfDay(5));
+    ASSERT_TRUE(TuanData::removeTuanData(QStringLiteral("deleted")));
+    fixture.replyToAll(FixtureReply::answer(okWithIds({"81", "82"})));
+
+    const CliRun result = run(command("sync"));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("sent 2, acknowledged 2, unsynchronised 0\n"));
+    EXPECT_EQ(result.err, QString());
+    ASSERT_EQ(fixture.requests().size(), 1);
+    const QByteArray& body = fixture.requests().first().body;
+    EXPECT_TRUE(body.startsWith(R"([{"sms":"first",)")) << body.toStdString();
+    EXPECT_TRUE(body.contains(R"(},{"sms":"deleted",)")) << body.toStdString();
+    EXPECT_FALSE(body.contains("backed up"));
+    EXPECT_EQ(deal("first")->recordid(), QStringLiteral("81"));
+    EXPECT_EQ(deal("deleted")->recordid(), QStringLiteral("82"));
+    EXPECT_TRUE(TuanData::getUnsynchronizedList().isEmpty());
+}
+
+TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
+    struct Case {
+        const char* name;
+        bool withDeal;
+        FixtureReply reply;
+        QString service;  // null: the fixture
+        QStringList extra;
+        int exitCode;
+        QString out;
+        QString err;  // what standard error holds; empty: nothing
+    };
+    const Case cases[] = {
+        {"nothing to send",
+         false,
+         FixtureReply::answer(okWithIds({})),
+         QString(),
+         {},
+         0,
+         "sent 0, acknowledged 0, unsynchronised 0\n",
+         ""},
+        {"refused by the service",
+         true,
+         FixtureReply::answer(R"({"result":"err","errtype":1})"),
+         QString(),
+         {},
+         0,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+        {"ids that do not match",
+         true,
+         FixtureReply::answer(okWithIds({"81", "82"})),
+         QString(),
+         {},
+         0,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+        {"nobody listening",
+         true,
+         FixtureReply::answer(okWithIds({"81"})),
+         unreachableService(),
+         {},
+         1,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         " could not be reached\n"},
+        {"connection closed",
+         true,
+         FixtureReply::close(),
+         QString(),
+         {},
+         1,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         " could not be reached\n"},
+        {"no answer in time",
+         true,
+         FixtureReply::silent(),
+         QString(),
+         {QStringLiteral("--timeout"), QStringLiteral("1")},
+         1,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         " did not answer within 1 seconds\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh store per case: one deal, or none.
+        reopen();
+        QDir(dataDir.path()).removeRecursively();
+        if (c.withDeal) addDeal(QStringLiteral("deal"), endOfDay(3));
+        fixture.replyToAll(c.reply);
+
+        const CliRun result = run(command("sync", c.service) + c.extra);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_EQ(result.out, c.out);
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(result.err, QString());
+        } else {
+            EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+        }
+        if (c.withDeal) {
+            EXPECT_EQ(deal("deal")->synchronized(), false);
+        }
+    }
+}
+
+// A message that the parser with the keyword files of this repository recognises, with the
+// coupon number %1.
+QByteArray coupon(int number) {
+    return QStringLiteral(
+               "您购买的俏江南双人午市套餐，美团券号：%1，密码：9876，有效期至2012年6月"
+               "30日。【美团网】")
+        .arg(number)
+        .toUtf8();
+}
+
+TEST_F(SyncCli, ImportUploadsEachStoredDealOnItsOwnAndReportsTheAcknowledged) {
+    ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
+    ParserSMS::setDebugOutput(nullptr);
+    if (!ParserSMS::parse(coupon(1234567890).constData()).recognized) {
+        GTEST_SKIP() << "the parser linked into this build does not recognise the sample";
+    }
+    const QString first = writeFile(QStringLiteral("first.txt"), coupon(1234567890));
+    const QString second = writeFile(QStringLiteral("second.txt"), coupon(1234567891));
+    const QString prose = writeFile(QStringLiteral("prose.txt"), "今天天气很好。");
+    fixture.setScript([this](const testsupport::RecordedRequest&) {
+        return FixtureReply::answer(okWithIds({QByteArray::number(fixture.requests().size())}));
+    });
+
+    const CliRun result =
+        run(command("import") << QStringLiteral("--resources")
+                              << QStringLiteral(VIDI_SOURCE_RESOURCES) << first << prose << second);
+    EXPECT_EQ(result.exitCode, 1);  // for the prose, not for the service
+    EXPECT_EQ(result.out, first + QStringLiteral(": 导入成功\n") + prose +
+                              QStringLiteral(": 请输入正确格式的团购短信内容\n") + second +
+                              QStringLiteral(": 导入成功\n"));
+    EXPECT_EQ(result.err,
+              QStringLiteral("vidi-cli import: 2 of 2 stored deals acknowledged by the service\n"));
+    ASSERT_EQ(fixture.requests().size(), 2);
+    QStringList ids;
+    for (const QByteArray& text : {coupon(1234567890), coupon(1234567891)}) {
+        const TuanData* stored = deal(QString::fromUtf8(text));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->synchronized(), true);
+        ids << stored->recordid().value_or(QString());
+    }
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    for (const testsupport::RecordedRequest& request : fixture.requests()) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_TRUE(request.body.startsWith(R"([{"sms":"您购买的俏江南双人午市套餐)"));
+        EXPECT_EQ(request.body.count(R"({"sms":)"), 1);
+    }
+}
+
+TEST_F(SyncCli, ImportKeepsTheDealsWhenTheServiceCannotBeReached) {
+    ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
+    ParserSMS::setDebugOutput(nullptr);
+    if (!ParserSMS::parse(coupon(1234567890).constData()).recognized) {
+        GTEST_SKIP() << "the parser linked into this build does not recognise the sample";
+    }
+    const QString file = writeFile(QStringLiteral("coupon.txt"), coupon(1234567890));
+    const CliRun result =
+        run(command("import", unreachableService())
+            << QStringLiteral("--resources") << QStringLiteral(VIDI_SOURCE_RESOURCES) << file);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, file + QStringLiteral(": 导入成功\n"));
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("vidi-cli import: the service at ")));
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral(
+        " could not be reached; 0 of 1 stored deals acknowledged by the service; 1 stay "
+        "unsynchronised ('vidi-cli sync' sends them)\n")))
+        << result.err.toStdString();
+    const TuanData* stored = deal(QString::fromUtf8(coupon(1234567890)));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->synchronized(), false);
+    EXPECT_EQ(stored->recordid(), std::nullopt);
+}
+
+TEST_F(SyncCli, BadServiceOrTimeoutIsAUsageError) {
+    const QStringList bad[] = {
+        {QStringLiteral("--timeout"), QStringLiteral("0")},
+        {QStringLiteral("--timeout"), QStringLiteral("soon")},
+        {QStringLiteral("--service"), QStringLiteral("ftp://example.org")},
+        {QStringLiteral("unexpected")},
+    };
+    for (const QStringList& extra : bad) {
+        const CliRun sync = run(command("sync") + extra);
+        EXPECT_EQ(sync.exitCode, 2) << extra.join(u' ').toStdString();
+        if (extra.size() == 1) continue;  // import takes FILE arguments
+        const CliRun import = run(command("import") + extra << QStringLiteral("coupon.txt"));
+        EXPECT_EQ(import.exitCode, 2) << extra.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(fixture.requests().isEmpty());
+}
+
+}  // namespace

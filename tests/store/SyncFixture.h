@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QSysInfo>
+
+#include <chrono>
+
+#include "StoreFixture.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "service/AddressRequestGenerater.h"
+#include "service/ApplicationNotifications.h"
+#include "service/ConnectionHandler.h"
+#include "support/EventLoopWait.h"
+#include "support/HttpFixture.h"
+
+// A store in a fresh folder and the backup service played by the loopback fixture, reached
+// through a real QNetworkAccessManager (no proxy). Counts the MVN_UPDATE_TABLE_VIEW_MAIN
+// posts and notes who posted them.
+class SyncFixture : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        ASSERT_TRUE(fixture.isListening());
+        manager.setProxy(QNetworkProxy::NoProxy);
+        ConnectionHandler::setNetworkAccessManager(&manager);
+        AddressRequestGenerater::setHostAddress(fixture.baseAddress());
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, MVN_UPDATE_TABLE_VIEW_MAIN, nullptr,
+            [this](const platform::Notification& n) { updatePosters.push_back(n.object); });
+    }
+
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        ConnectionHandler::setNetworkAccessManager(nullptr);
+        AddressRequestGenerater::setHostAddress(QString());
+        StoreFixture::TearDown();
+    }
+
+    // Waits until the handler's transfer has ended and its answer has been applied (the
+    // handler goes away right after its end notification).
+    static bool waitForEnd(ConnectionHandler* handler) {
+        const QPointer<ConnectionHandler> watched(handler);
+        return testsupport::waitUntil([&] { return watched.isNull(); });
+    }
+
+    bool waitForRequests(qsizetype count) {
+        return testsupport::waitUntil([&] { return fixture.requests().size() >= count; });
+    }
+
+    // The common query suffix every service address ends with, as bytes on the wire.
+    static QByteArray suffix() {
+        return "&sn=" + platform::Device::uniqueIdentifier().toLatin1() +
+               "&ver=iphone-1.0.2&os=" + QSysInfo::productVersion().toLatin1() + "&src=mivora_dl";
+    }
+
+    static TuanData* deal(const QString& key) { return TuanData::getTuanData(key); }
+
+    testsupport::HttpFixture fixture;
+    QNetworkAccessManager manager;
+    std::vector<const void*> updatePosters;
+};
