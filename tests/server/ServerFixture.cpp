@@ -44,6 +44,10 @@ void ServerFixture::TearDown() {
 }
 
 void ServerFixture::startServer(const ServiceSettings& settings) {
+    // A running server goes first, then what it stands on.
+    server.reset();
+    service.reset();
+    store.reset();
     QString error;
     const std::optional<DatabaseLocation> location =
         DatabaseLocation::parse(database->location(), &error);

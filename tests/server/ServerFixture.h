@@ -43,7 +43,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the server in this process, on a free loopback port, with these settings.
+    // Starts the server in this process, on a free loopback port, with these settings; a
+    // server started before is stopped first.
     void startServer(const ServiceSettings& settings = {});
     // Points the app at base (e.g. "http://127.0.0.1:PORT").
     void pointAppAt(const QString& base);
