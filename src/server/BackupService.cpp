@@ -1,13 +1,13 @@
 #include "server/BackupService.h"
 
-#include "server/UploadBody.h"
-
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+
+#include "server/UploadBody.h"
 
 namespace {
 

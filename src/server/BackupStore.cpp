@@ -242,9 +242,9 @@ bool BackupStore::recordActivation(const Device& device, const std::optional<QSt
     activate_.addBindValue(orNull(device.src));
     activate_.addBindValue(qlonglong(now));
     activate_.addBindValue(qlonglong(now));
-    const bool ok = activate_.exec();
+    if (!activate_.exec()) return fail(activate_);
     activate_.finish();
-    return ok || fail(activate_);
+    return true;
 }
 
 std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {

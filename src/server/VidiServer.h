@@ -6,8 +6,6 @@
 
 #include "server/BackupService.h"
 
-class QElapsedTimer;
-
 // The HTTP face of the backup service, on Qt HttpServer: every request goes to
 // BackupService, and its answer is sent as UTF-8 JSON ("Content-Type: application/json")
 // with a matching status (200 for "ok"; 400, 404, 405, 413 or 500 for "err"). Requests

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ protected:
     QString base;  // "http://127.0.0.1:PORT" of the server in this process
     QNetworkAccessManager manager;
 };
+
+// How GoogleTest prints a case's engine (CTest shows it beside the case's name).
+inline void PrintTo(DatabaseLocation::Engine engine, std::ostream* out) {
+    *out << (engine == DatabaseLocation::Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
 
 // The name of a test's engine in its CTest name.
 std::string engineName(const testing::TestParamInfo<DatabaseLocation::Engine>& info);
