@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "platform/Log.h"
+
 namespace {
 
 // The id columns are the one difference between the engines: SQLite numbers an INTEGER
@@ -114,9 +116,7 @@ BackupStore::BackupStore() : connectionName_(nextConnectionName()) {}
 
 BackupStore::~BackupStore() {
     // Queries first: a connection is removed only once nothing uses it.
-    for (QSqlQuery* query : {&activate_, &findDevice_, &addDevice_, &upsertDeal_, &changeState_}) {
-        *query = QSqlQuery();
-    }
+    dropStatements();
     if (db_.isValid()) db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
@@ -228,6 +228,27 @@ bool BackupStore::prepareStatements() {
     return true;
 }
 
+void BackupStore::dropStatements() {
+    for (QSqlQuery* query : {&activate_, &findDevice_, &addDevice_, &upsertDeal_, &changeState_}) {
+        *query = QSqlQuery();
+    }
+}
+
+void BackupStore::reconnectIfLost() {
+    {
+        QSqlQuery probe(db_);
+        if (probe.exec(QStringLiteral("SELECT 1"))) return;
+    }
+    dropStatements();
+    db_.close();
+    if (db_.open() && prepareStatements()) {
+        platform::log("vidi-server: the database connection was lost; connected again");
+    } else {
+        platform::log("vidi-server: the database connection was lost; connecting again failed: " +
+                      describe(db_.lastError()).toStdString());
+    }
+}
+
 bool BackupStore::fail(const QSqlQuery& query) {
     lastError_ = describe(query.lastError());
     return false;
@@ -242,7 +263,11 @@ bool BackupStore::recordActivation(const Device& device, const std::optional<QSt
     activate_.addBindValue(orNull(device.src));
     activate_.addBindValue(qlonglong(now));
     activate_.addBindValue(qlonglong(now));
-    if (!activate_.exec()) return fail(activate_);
+    if (!activate_.exec()) {
+        fail(activate_);
+        reconnectIfLost();
+        return false;
+    }
     activate_.finish();
     return true;
 }
@@ -284,11 +309,13 @@ std::optional<std::vector<qint64>> BackupStore::storeDeals(const Device& device,
                                                            qint64 now) {
     if (!db_.transaction()) {
         lastError_ = describe(db_.lastError());
+        reconnectIfLost();
         return std::nullopt;
     }
     const auto abandon = [this]() -> std::optional<std::vector<qint64>> {
         upsertDeal_.finish();
         db_.rollback();
+        reconnectIfLost();
         return std::nullopt;
     };
     const std::optional<qint64> device_id = deviceId(device, now);
@@ -332,6 +359,7 @@ BackupStore::Change BackupStore::changeState(const QString& sn, qint64 id, int s
     changeState_.addBindValue(sn);
     if (!changeState_.exec()) {
         fail(changeState_);
+        reconnectIfLost();
         return Change::Failed;
     }
     const int rows = changeState_.numRowsAffected();

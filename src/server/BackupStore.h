@@ -18,7 +18,10 @@
 // every statement is prepared once when the store opens.
 //
 // One store is one connection, used from the thread that opened it. On SQLite the file is in
-// WAL mode; synchronous is NORMAL unless the caller asks for FULL (see Options).
+// WAL mode; synchronous is NORMAL unless the caller asks for FULL (see Options). When a
+// statement fails because the connection itself is gone (PostgreSQL restarted, the
+// connection cut), the store connects again, so that the next request can succeed; the
+// failed one is not repeated (its client sends it again later).
 class BackupStore {
 public:
     // The schema version this build writes; an older database is brought up to it step by
@@ -82,6 +85,8 @@ public:
 
 private:
     bool prepareStatements();
+    void dropStatements();
+    void reconnectIfLost();
     bool createOrUpdateSchema(const DatabaseLocation& location, QString* error);
     std::optional<qint64> deviceId(const Device& device, qint64 now);
     bool fail(const QSqlQuery& query);

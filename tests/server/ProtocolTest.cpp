@@ -6,6 +6,7 @@
 #include "ServerFixture.h"
 #include "platform/Device.h"
 #include "service/AddressRequestGenerater.h"
+#include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
 #include "util/GeneralTool.h"
 
@@ -263,6 +264,23 @@ TEST_P(ProtocolTest, AStorageFailureIsAnErrorAndLeavesNothingHalfDone) {
     EXPECT_EQ(reply.json(), Json::parse(R"({"result":"err","errtype":9})"));
     // The device this upload would have made went with the rest of its transaction.
     EXPECT_TRUE(database->devices().empty());
+}
+
+TEST_P(ProtocolTest, AfterTheDatabaseConnectionIsCutTheServerConnectsAgain) {
+    if (engine() == DatabaseLocation::Engine::SQLite) {
+        GTEST_SKIP() << "an SQLite file has no connection to lose";
+    }
+    startServer();
+    ASSERT_TRUE(database->exec(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    testsupport::spinEventLoop(std::chrono::milliseconds(300));
+
+    // The request that meets the cut connection fails; the next one is served.
+    EXPECT_EQ(upload(Json::array({deal("子券 1010101")})).json(),
+              Json::parse(R"({"result":"err","errtype":9})"));
+    EXPECT_TRUE(upload(Json::array({deal("子券 1010101")})).acceptedByApp());
+    EXPECT_EQ(database->deals().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProtocolTest, testing::ValuesIn(kEngines), engineName);
