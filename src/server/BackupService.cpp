@@ -1,0 +1,211 @@
+#include "server/BackupService.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+#include "server/UploadBody.h"
+
+namespace {
+
+const QString kPath = QStringLiteral("/fvandel.php");
+
+// The app's device identifier is a UUID; older identifiers were 40 hexadecimal digits.
+const QRegularExpression kDevicePattern(QStringLiteral("^[A-Za-z0-9._:-]{1,128}$"));
+// Record ids are the positive integers the service gave out.
+const QRegularExpression kRecordPattern(QStringLiteral("^[0-9]{1,18}$"));
+const QRegularExpression kStatePattern(QStringLiteral("^-?[0-9]{1,9}$"));
+
+constexpr qsizetype kMaxPushTokenLength = 512;
+constexpr qsizetype kMaxVersionLength = 64;
+
+constexpr std::array kAllStates = {100, 1000, 1500, 10000, 20000};
+constexpr std::array kUseStates = {10000, 100};
+
+int statusFor(ErrorType error) {
+    switch (error) {
+        case ErrorType::UnknownAction:
+            return 404;
+        case ErrorType::BodyTooLarge:
+            return 413;
+        case ErrorType::WrongMethod:
+            return 405;
+        case ErrorType::StorageFailure:
+            return 500;
+        default:
+            return 400;
+    }
+}
+
+ServiceAnswer refuse(ServiceAnswer answer, ErrorType error) {
+    answer.httpStatus = statusFor(error);
+    answer.error = error;
+    answer.body = {{"result", "err"}, {"errtype", int(error)}};
+    return answer;
+}
+
+ServiceAnswer succeed(ServiceAnswer answer) {
+    answer.httpStatus = 200;
+    answer.body = {{"result", "ok"}};
+    return answer;
+}
+
+// The decoded value of a query key that may appear at most once: null when absent, and
+// *repeated set when it appears more than once.
+std::optional<QString> single(const QUrlQuery& query, const QString& key, bool* repeated) {
+    const QStringList values = query.allQueryItemValues(key, QUrl::FullyDecoded);
+    *repeated = values.size() > 1;
+    if (values.isEmpty()) return std::nullopt;
+    return values.first();
+}
+
+bool hasControlCharacters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter;
+    });
+}
+
+// A free text of the query ("pnid", "ver", "os", "src"): absent or empty is null; too long,
+// repeated or with control characters (or bytes that were not UTF-8) is refused.
+bool readText(const QUrlQuery& query, const QString& key, qsizetype maxLength,
+              std::optional<QString>* value) {
+    bool repeated = false;
+    std::optional<QString> text = single(query, key, &repeated);
+    if (repeated) return false;
+    if (text && (text->size() > maxLength || hasControlCharacters(*text))) return false;
+    *value = (text && !text->isEmpty()) ? text : std::nullopt;
+    return true;
+}
+
+template <std::size_t N>
+bool isOneOf(int state, const std::array<int, N>& states) {
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+}  // namespace
+
+BackupService::BackupService(BackupStore& store, ServiceSettings settings, Clock clock)
+    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return QDateTime::currentSecsSinceEpoch(); };
+}
+
+std::optional<ErrorType> BackupService::identify(const ServiceRequest& request,
+                                                 ServiceAnswer& answer) {
+    if (request.path != kPath) return ErrorType::UnknownAction;
+
+    bool repeated = false;
+    const std::optional<QString> action = single(request.query, QStringLiteral("ac"), &repeated);
+    const QStringList known = {QStringLiteral("active"), QStringLiteral("addsms"),
+                               QStringLiteral("usesms"), QStringLiteral("modstate")};
+    if (repeated || !action || !known.contains(*action)) return ErrorType::UnknownAction;
+    answer.action = *action;
+
+    const ServiceRequest::Method expected =
+        *action == u"addsms" ? ServiceRequest::Method::Post : ServiceRequest::Method::Get;
+    const bool rightMethod = request.method == expected;
+
+    const std::optional<QString> sn = single(request.query, QStringLiteral("sn"), &repeated);
+    const bool validDevice = !repeated && sn && kDevicePattern.match(*sn).hasMatch();
+    if (validDevice) answer.sn = *sn;
+
+    if (!rightMethod) return ErrorType::WrongMethod;
+    if (!validDevice) return ErrorType::InvalidDevice;
+    return std::nullopt;
+}
+
+ServiceAnswer BackupService::handle(const ServiceRequest& request) {
+    ServiceAnswer answer;
+    if (const std::optional<ErrorType> error = identify(request, answer)) {
+        return refuse(std::move(answer), *error);
+    }
+    if (request.headBytes > settings_.maxHeadBytes) {
+        return refuse(std::move(answer), ErrorType::BodyTooLarge);
+    }
+    BackupStore::Device device{answer.sn, {}, {}, {}};
+    if (!readText(request.query, QStringLiteral("ver"), kMaxVersionLength, &device.ver) ||
+        !readText(request.query, QStringLiteral("os"), kMaxVersionLength, &device.os) ||
+        !readText(request.query, QStringLiteral("src"), kMaxVersionLength, &device.src)) {
+        return refuse(std::move(answer), ErrorType::InvalidQueryValue);
+    }
+    if (answer.action == u"active") return activate(std::move(answer), request, device);
+    if (answer.action == u"addsms") return addDeals(std::move(answer), request, device);
+    return changeState(std::move(answer), request, device);
+}
+
+ServiceAnswer BackupService::storageFailure(ServiceAnswer answer) const {
+    answer.detail = store_.lastError();
+    return refuse(std::move(answer), ErrorType::StorageFailure);
+}
+
+ServiceAnswer BackupService::refuseTooLarge(const ServiceRequest& request) const {
+    ServiceAnswer answer;
+    identify(request, answer);
+    return refuse(std::move(answer), ErrorType::BodyTooLarge);
+}
+
+ServiceAnswer BackupService::activate(ServiceAnswer answer, const ServiceRequest& request,
+                                      const BackupStore::Device& device) {
+    std::optional<QString> pushToken;
+    if (!readText(request.query, QStringLiteral("pnid"), kMaxPushTokenLength, &pushToken)) {
+        return refuse(std::move(answer), ErrorType::InvalidQueryValue);
+    }
+    if (!store_.recordActivation(device, pushToken, clock_()))
+        return storageFailure(std::move(answer));
+    answer = succeed(std::move(answer));
+    answer.body["latestver"] = settings_.latestVersion.toStdString();
+    answer.body["updateurl"] = settings_.updateUrl.toStdString();
+    answer.body["mustupdate"] = settings_.mustUpdate ? "1" : "0";
+    answer.body["updateinfo"] = settings_.updateInfo.toStdString();
+    return answer;
+}
+
+ServiceAnswer BackupService::addDeals(ServiceAnswer answer, const ServiceRequest& request,
+                                      const BackupStore::Device& device) {
+    if (request.body.size() > settings_.maxBodyBytes) {
+        return refuse(std::move(answer), ErrorType::BodyTooLarge);
+    }
+    const UploadBody::Result upload = UploadBody::parse(request.body);
+    if (upload.error) return refuse(std::move(answer), *upload.error);
+
+    const std::optional<std::vector<qint64>> ids =
+        store_.storeDeals(device, upload.entries, clock_());
+    if (!ids) return storageFailure(std::move(answer));
+
+    answer = succeed(std::move(answer));
+    auto list = nlohmann::ordered_json::array();
+    for (const qint64 id : *ids) list.push_back({{"id", std::to_string(id)}});
+    answer.body["ids"] = std::move(list);
+    answer.withheld = settings_.stallUploads;
+    return answer;
+}
+
+ServiceAnswer BackupService::changeState(ServiceAnswer answer, const ServiceRequest& request,
+                                         const BackupStore::Device& device) {
+    bool repeated = false;
+    const std::optional<QString> id = single(request.query, QStringLiteral("id"), &repeated);
+    if (repeated || !id || !kRecordPattern.match(*id).hasMatch() || id->toLongLong() <= 0) {
+        return refuse(std::move(answer), ErrorType::UnknownRecord);
+    }
+    const std::optional<QString> stateText =
+        single(request.query, QStringLiteral("state"), &repeated);
+    if (repeated || !stateText || !kStatePattern.match(*stateText).hasMatch()) {
+        return refuse(std::move(answer), ErrorType::InvalidState);
+    }
+    const int state = stateText->toInt();
+    const bool allowed =
+        answer.action == u"usesms" ? isOneOf(state, kUseStates) : isOneOf(state, kAllStates);
+    if (!allowed) return refuse(std::move(answer), ErrorType::InvalidState);
+
+    switch (store_.changeState(device.sn, id->toLongLong(), state, clock_())) {
+        case BackupStore::Change::Changed:
+            return succeed(std::move(answer));
+        case BackupStore::Change::NotFound:
+            return refuse(std::move(answer), ErrorType::UnknownRecord);
+        case BackupStore::Change::Failed:
+            break;
+    }
+    return refuse(std::move(answer), ErrorType::StorageFailure);
+}

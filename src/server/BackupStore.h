@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+#include "server/DatabaseLocation.h"
+#include "server/UploadEntry.h"
+
+// The server's records in an SQL database through Qt SQL: SQLite (QSQLITE) or PostgreSQL
+// (QPSQL), with the same schema and the same statements on both; only the type of the
+// generated id columns differs. Tables: schema_version (one row), devices (one per "sn"),
+// deals (one per device and message text). Every value reaches SQL as a bound value, and
+// every statement is prepared once when the store opens.
+//
+// One store is one connection, used from the thread that opened it. On SQLite the file is in
+// WAL mode; synchronous is NORMAL unless the caller asks for FULL (see Options). When a
+// statement fails because the connection itself is gone (PostgreSQL restarted, the
+// connection cut), the store connects again, so that the next request can succeed; the
+// failed one is not repeated (its client sends it again later).
+class BackupStore {
+public:
+    // The schema version this build writes; an older database is brought up to it step by
+    // step, a newer one is refused.
+    static constexpr int kSchemaVersion = 1;
+
+    // The values of a deal's state, as the app sends them.
+    static constexpr int kStateActive = 100;
+    static constexpr int kStateUsed = 10000;
+
+    struct Options {
+        // SQLite only: sync the write-ahead log at every commit (survives a power cut)
+        // instead of at checkpoints (survives a crash of the process).
+        bool fullSync = false;
+    };
+
+    // The device a request comes from: its "sn" and the texts of its common query suffix.
+    struct Device {
+        QString sn;
+        std::optional<QString> ver;
+        std::optional<QString> os;
+        std::optional<QString> src;
+    };
+
+    enum class Change { Changed, NotFound, Failed };
+
+    BackupStore();
+    ~BackupStore();
+    BackupStore(const BackupStore&) = delete;
+    BackupStore& operator=(const BackupStore&) = delete;
+
+    // Connects, creates or updates the schema and prepares the statements. False with a
+    // reason in *error when the database cannot be reached, is not one of ours, or was
+    // written by a newer server. A store is opened once.
+    bool open(const DatabaseLocation& location, const Options& options, QString* error);
+
+    // Records an activation: the device (made when new) with its push token (null when the
+    // app has none) and versions, and the time. False when the database failed.
+    bool recordActivation(const Device& device, const std::optional<QString>& pushToken,
+                          qint64 now);
+
+    // Stores the deals for the device (made when new) in one transaction and gives their ids
+    // in order. A deal is the device's record with the same message text when there is one:
+    // its fields are replaced by the upload's (absent ones become null) and it keeps its id;
+    // otherwise a new record. The upload carries no state; a deal with a "usetime" is put in
+    // the used state, a used deal uploaded without one goes back to active, and any other
+    // state is kept (a new record starts active). Null when the database failed, and then
+    // nothing was changed.
+    std::optional<std::vector<qint64>> storeDeals(const Device& device,
+                                                  const std::vector<UploadEntry>& deals,
+                                                  qint64 now);
+
+    // Sets the state of record id when it belongs to the device with this sn: NotFound (and no
+    // change) when it does not exist or belongs to another device. The used state also sets
+    // the use time when the record has none; the active state clears it; other states leave
+    // it.
+    Change changeState(const QString& sn, qint64 id, int state, qint64 now);
+
+    // The database's last error text (for the log).
+    QString lastError() const { return lastError_; }
+
+private:
+    bool prepareStatements();
+    void dropStatements();
+    void reconnectIfLost();
+    bool createOrUpdateSchema(const DatabaseLocation& location, QString* error);
+    std::optional<qint64> deviceId(const Device& device, qint64 now);
+    bool fail(const QSqlQuery& query);
+
+    QString connectionName_;
+    QSqlDatabase db_;
+    QString lastError_;
+    // Prepared once, reused for every request.
+    QSqlQuery activate_;
+    QSqlQuery findDevice_;
+    QSqlQuery addDevice_;
+    QSqlQuery upsertDeal_;
+    QSqlQuery changeState_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What the service answers that is not stored: the version offered to the app on activation,
+// and the request limits.
+struct ServiceSettings {
+    // "latestver": the app shows its update alert when this differs from its own version.
+    QString latestVersion = QStringLiteral("iphone-1.0.2");
+    QString updateUrl;        // "updateurl": where the app sends the user to update
+    bool mustUpdate = false;  // "mustupdate": "1" when the update is mandatory, else "0"
+    QString updateInfo;       // "updateinfo": the update alert's message
+
+    // Requests whose body, or whose request line and headers, are larger than these are
+    // refused (errtype 3).
+    qint64 maxBodyBytes = 1024 * 1024;
+    qint64 maxHeadBytes = 64 * 1024;
+
+    // A testing aid, never for production: addsms stores the deals and then withholds its
+    // answer, as if the server died between the two (environment VIDI_SERVER_TEST_STALL_ADDSMS).
+    bool stallUploads = false;
+};
