@@ -112,15 +112,7 @@ QWidget* ActionSheet::widget() const {
 }
 
 bool ActionSheet::pressButtonWithTitle(const QString& title) {
-    if (!isVisible()) return false;
-    const QList<QPushButton*> buttons = overlay_->findChildren<QPushButton*>();
-    for (QPushButton* button : buttons) {
-        if (button->text() == title) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
+    return isVisible() && overlay_->clickButtonWithTitle(title);
 }
 
 QList<ActionSheet*> ActionSheet::visibleActionSheets() {

@@ -113,15 +113,7 @@ QWidget* Alert::widget() const {
 }
 
 bool Alert::pressButtonWithTitle(const QString& title) {
-    if (!isVisible()) return false;
-    const QList<QPushButton*> buttons = overlay_->findChildren<QPushButton*>();
-    for (QPushButton* button : buttons) {
-        if (button->text() == title) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
+    return isVisible() && overlay_->clickButtonWithTitle(title);
 }
 
 QList<Alert*> Alert::visibleAlerts() {

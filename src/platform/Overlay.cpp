@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace platform {
 
@@ -49,6 +50,17 @@ void Overlay::paintEvent(QPaintEvent*) {
 
 void Overlay::mousePressEvent(QMouseEvent* event) {
     event->accept();
+}
+
+bool Overlay::clickButtonWithTitle(const QString& title) {
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->text() == title) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace platform

@@ -23,6 +23,10 @@ public:
     // Shows the layer on top of everything else in its host.
     void present();
 
+    // Clicks the first button on the layer titled title, through the same path as a press;
+    // false when there is none. How tests answer alerts and action sheets.
+    bool clickButtonWithTitle(const QString& title);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
