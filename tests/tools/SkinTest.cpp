@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -191,6 +192,30 @@ TEST(Skin, WritesTheSameBytesOnEveryRun) {
         EXPECT_EQ(readAll(QDir(first.path()).filePath(file)),
                   readAll(QDir(second.path()).filePath(file)))
             << file.toStdString();
+}
+
+// Desktops look the icon up by name in the hicolor theme, one square PNG per size.
+TEST(Skin, WritesTheApplicationIconAtEveryThemeSize) {
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(skin::writeAppIcons(dir.path(), QStringLiteral("org.example.App"), &error))
+        << error.toStdString();
+    const QStringList written =
+        QDir(dir.path() + QStringLiteral("/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(written.size(), int(skin::appIconSizes().size()));
+    for (const int size : skin::appIconSizes()) {
+        const QString path =
+            QStringLiteral("%1/hicolor/%2x%2/apps/org.example.App.png").arg(dir.path()).arg(size);
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        // Most of the square is the opaque tile; the rest is transparent margin and shadow.
+        EXPECT_GT(opaquePixels(icon), size * size / 2) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+    }
+    for (const int size : {48, 64, 128}) EXPECT_NE(std::find(skin::appIconSizes().begin(),
+                                                        skin::appIconSizes().end(), size),
+                                              skin::appIconSizes().end());
 }
 
 TEST(Skin, ReportsAFolderItCannotMake) {
