@@ -372,6 +372,33 @@ TEST(SkinTool, WritesTheImagesAndAContactSheet) {
     EXPECT_FALSE(QImage(sheet).isNull());
 }
 
+// The icon name becomes a file name inside the theme folder: a name that would leave the
+// folder or hide the file is refused before anything is written.
+TEST(SkinTool, WritesTheIconUnderAPlainNameOnly) {
+    struct Case {
+        const char* name;
+        int exitCode;
+    };
+    const Case cases[] = {{"org.example.App", 0}, {"../escape", 2}, {"sub/name", 2},
+                          {".hidden", 2}, {"", 2}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString theme = QDir(dir.path()).filePath(QStringLiteral("icons"));
+        QProcess tool;
+        tool.start(QStringLiteral(VIDI_SKIN_TOOL),
+                   {QStringLiteral("--icon-theme"), theme, QStringLiteral("--icon-name"),
+                    QString::fromUtf8(c.name)});
+        ASSERT_TRUE(tool.waitForFinished(120000)) << c.name;
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << c.name;
+        const QString icon = theme + QStringLiteral("/hicolor/48x48/apps/") +
+                             QString::fromUtf8(c.name) + QStringLiteral(".png");
+        EXPECT_EQ(QFile::exists(icon), c.exitCode == 0) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(),
+                  c.exitCode != 0)
+            << c.name;
+    }
+}
+
 TEST(SkinTool, RefusesToRunWithNothingToDo) {
     QProcess tool;
     tool.start(QStringLiteral(VIDI_SKIN_TOOL), {});
