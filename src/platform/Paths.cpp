@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace platform {
 
@@ -25,10 +26,21 @@ QString executableDir() {
 QString Paths::resourcesDir() {
     const QString configured = Settings::value(kResourcesSetting);
     if (!configured.isEmpty()) return configured;
-    const QDir exeDir(executableDir());
-    const QString beside = exeDir.filePath(QStringLiteral("resources"));
-    if (QFileInfo(beside).isDir()) return beside;
-    return QDir::cleanPath(exeDir.filePath(QStringLiteral("../share/vidi/resources")));
+    return defaultResourcesDir(executableDir());
+}
+
+QString Paths::defaultResourcesDir(const QString& executableDir) {
+    // The build passes the installed layout in: the data folder relative to the programs'
+    // folder, and its absolute path under the install prefix.
+    const QDir exeDir(executableDir);
+    const QStringList candidates = {
+        exeDir.filePath(QStringLiteral("resources")),
+        QDir::cleanPath(exeDir.filePath(QStringLiteral(VIDI_RESOURCES_FROM_BINDIR))),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir()) return candidate;
+    }
+    return QStringLiteral(VIDI_INSTALLED_RESOURCES);
 }
 
 void Paths::setResourcesDir(const QString& dir) { Settings::set(kResourcesSetting, dir); }

@@ -6,8 +6,8 @@ namespace platform {
 
 // The program's two folders.
 // - Resources (keyword files, images, layouts): set by --resources DIR, else the
-//   environment variable VIDI_RESOURCES, else "resources" next to the executable,
-//   else "../share/vidi/resources" relative to it (the installed layout).
+//   environment variable VIDI_RESOURCES, else found from the executable's folder
+//   (see defaultResourcesDir).
 // - Documents (the data folder: store file, counters, device id): set by --data-dir DIR,
 //   else VIDI_DATA_DIR, else the per-user application data folder.
 // Never the working directory.
@@ -17,6 +17,13 @@ public:
 
     static QString resourcesDir();
     static void setResourcesDir(const QString& dir);  // empty clears the override
+
+    // The resources folder of a program in `executableDir` when none is set: "resources"
+    // beside it (the build folder), else the installed data folder relative to it (an
+    // installed or unpacked tree, wherever it was moved), else the installed data folder
+    // under the install prefix built in. The first of them that is a folder; the last
+    // when none is.
+    static QString defaultResourcesDir(const QString& executableDir);
 
     // The data folder; created on first use when missing.
     static QString documentsDir();

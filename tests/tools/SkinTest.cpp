@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -193,6 +194,30 @@ TEST(Skin, WritesTheSameBytesOnEveryRun) {
             << file.toStdString();
 }
 
+// Desktops look the icon up by name in the hicolor theme, one square PNG per size.
+TEST(Skin, WritesTheApplicationIconAtEveryThemeSize) {
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(skin::writeAppIcons(dir.path(), QStringLiteral("org.example.App"), &error))
+        << error.toStdString();
+    const QStringList written =
+        QDir(dir.path() + QStringLiteral("/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(written.size(), int(skin::appIconSizes().size()));
+    for (const int size : skin::appIconSizes()) {
+        const QString path =
+            QStringLiteral("%1/hicolor/%2x%2/apps/org.example.App.png").arg(dir.path()).arg(size);
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        // Most of the square is the opaque tile; the rest is transparent margin and shadow.
+        EXPECT_GT(opaquePixels(icon), size * size / 2) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+    }
+    for (const int size : {48, 64, 128}) EXPECT_NE(std::find(skin::appIconSizes().begin(),
+                                                        skin::appIconSizes().end(), size),
+                                              skin::appIconSizes().end());
+}
+
 TEST(Skin, ReportsAFolderItCannotMake) {
     QTemporaryDir dir;
     const QString blocker = QDir(dir.path()).filePath(QStringLiteral("file"));
@@ -345,6 +370,33 @@ TEST(SkinTool, WritesTheImagesAndAContactSheet) {
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("title_bar@2x.png"))));
     EXPECT_FALSE(QImage(sheet).isNull());
+}
+
+// The icon name becomes a file name inside the theme folder: a name that would leave the
+// folder or hide the file is refused before anything is written.
+TEST(SkinTool, WritesTheIconUnderAPlainNameOnly) {
+    struct Case {
+        const char* name;
+        int exitCode;
+    };
+    const Case cases[] = {{"org.example.App", 0}, {"../escape", 2}, {"sub/name", 2},
+                          {".hidden", 2}, {"", 2}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString theme = QDir(dir.path()).filePath(QStringLiteral("icons"));
+        QProcess tool;
+        tool.start(QStringLiteral(VIDI_SKIN_TOOL),
+                   {QStringLiteral("--icon-theme"), theme, QStringLiteral("--icon-name"),
+                    QString::fromUtf8(c.name)});
+        ASSERT_TRUE(tool.waitForFinished(120000)) << c.name;
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << c.name;
+        const QString icon = theme + QStringLiteral("/hicolor/48x48/apps/") +
+                             QString::fromUtf8(c.name) + QStringLiteral(".png");
+        EXPECT_EQ(QFile::exists(icon), c.exitCode == 0) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(),
+                  c.exitCode != 0)
+            << c.name;
+    }
 }
 
 TEST(SkinTool, RefusesToRunWithNothingToDo) {

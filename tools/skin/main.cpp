@@ -1,6 +1,9 @@
 // vidi-skin: draws the application's images into a folder, and optionally a contact sheet.
 //   vidi-skin --out DIR                 every image as DIR/<name>.png and DIR/<name>@2x.png
 //   vidi-skin --contact-sheet FILE.png  all images and a mock-up on one picture
+//   vidi-skin --icon-theme DIR --icon-name NAME
+//                                       the application icon as
+//                                       DIR/hicolor/<n>x<n>/apps/NAME.png at every size
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -28,13 +31,28 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption sheet(QStringLiteral("contact-sheet"),
                                    QStringLiteral("Write a contact sheet of the skin to <file>."),
                                    QStringLiteral("file"));
+    const QCommandLineOption iconTheme(
+        QStringLiteral("icon-theme"),
+        QStringLiteral("Write the application icon into the icon theme folder <dir>."),
+        QStringLiteral("dir"));
+    const QCommandLineOption iconName(QStringLiteral("icon-name"),
+                                      QStringLiteral("File name of the application icon."),
+                                      QStringLiteral("name"), QStringLiteral("vidi"));
     parser.addOption(out);
     parser.addOption(sheet);
+    parser.addOption(iconTheme);
+    parser.addOption(iconName);
     parser.process(app);
 
     QTextStream err(stderr);
-    if (!parser.isSet(out) && !parser.isSet(sheet)) {
-        err << "vidi-skin: nothing to do; give --out DIR or --contact-sheet FILE\n";
+    if (!parser.isSet(out) && !parser.isSet(sheet) && !parser.isSet(iconTheme)) {
+        err << "vidi-skin: nothing to do; give --out DIR, --contact-sheet FILE or "
+               "--icon-theme DIR\n";
+        return 2;
+    }
+    const QString name = parser.value(iconName);
+    if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.')) {
+        err << "vidi-skin: --icon-name must be a plain file name\n";
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -44,6 +62,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(out)) {
         QString error;
         if (!skin::writeSkin(parser.value(out), &error)) {
+            err << "vidi-skin: " << error << '\n';
+            return 1;
+        }
+    }
+    if (parser.isSet(iconTheme)) {
+        QString error;
+        if (!skin::writeAppIcons(parser.value(iconTheme), name, &error)) {
             err << "vidi-skin: " << error << '\n';
             return 1;
         }
