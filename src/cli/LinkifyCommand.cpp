@@ -51,8 +51,16 @@ int runLinkifyCommand(const QStringList& arguments) {
     }
     const QString message = (texts.isEmpty() || texts[0] == u"-") ? readStandardInput() : texts[0];
 
-    const nlohmann::ordered_json segments =
-        DSStyleString::toJson(LinkSplitter::splitStringByUrl(message));
-    std::cout << segments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    // Written one segment at a time: a JSON tree of all the segments of a long text would
+    // take many times the text's size.
+    const QList<DSStyleString> segments = LinkSplitter::splitStringByUrl(message);
+    std::cout << '[';
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) std::cout << ',';
+        std::cout << DSStyleString::toJson({segments[i]})
+                         .front()
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    std::cout << "]\n";
     return std::cout.good() ? 0 : 1;
 }

@@ -33,13 +33,18 @@ qsizetype findDigitBoundary(const QString& s, qsizetype from, bool isDigit) {
 QList<DSStyleString> LinkSplitter::splitStringByUrl(const QString& text) {
     QList<DSStyleString> segments;
     qsizetype i = 0;
+    // The first "www." and the first "http://" at or after i. Each is looked for again only
+    // once the scan has passed it, so a text with many links of one kind and none (or one far
+    // away) of the other is read once, not once per link.
+    qsizetype www = text.indexOf(u"www.", 0, Qt::CaseInsensitive);
+    qsizetype http = text.indexOf(u"http://", 0, Qt::CaseInsensitive);
     while (i < text.size()) {
-        const qsizetype www = text.indexOf(u"www.", i, Qt::CaseInsensitive);
+        if (www >= 0 && www < i) www = text.indexOf(u"www.", i, Qt::CaseInsensitive);
         if (www < 0) {
             segments.append({text.mid(i), false});
             break;
         }
-        const qsizetype http = text.indexOf(u"http://", i, Qt::CaseInsensitive);
+        if (http >= 0 && http < i) http = text.indexOf(u"http://", i, Qt::CaseInsensitive);
         const qsizetype start = http >= 0 ? http : www;
         if (start > i) segments.append({text.mid(i, start - i), false});
         const qsizetype space = text.indexOf(u' ', start);
