@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "cli/Commands.h"
 #include "text/DSStyleString.h"
 #include "text/LinkSplitter.h"
 
 namespace {
+
+constexpr std::size_t kFlushBytes = 64 * 1024;  // output is written in pieces of about this size
 
 // The message from standard input as UTF-8, without the one line break that ends what
 // `echo` or a here-document writes (to keep a final line feed, end the input with two).
@@ -54,13 +57,17 @@ int runLinkifyCommand(const QStringList& arguments) {
     // Written one segment at a time: a JSON tree of all the segments of a long text would
     // take many times the text's size.
     const QList<DSStyleString> segments = LinkSplitter::splitStringByUrl(message);
-    std::cout << '[';
+    std::string line = "[";
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        if (i > 0) std::cout << ',';
-        std::cout << DSStyleString::toJson({segments[i]})
-                         .front()
-                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const nlohmann::json text = segments[i].string().toStdString();
+        line += i > 0 ? ",{\"text\":" : "{\"text\":";
+        line += text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        line += segments[i].isUrl() ? ",\"isUrl\":true}" : ",\"isUrl\":false}";
+        if (line.size() >= kFlushBytes) {
+            std::cout << line;
+            line.clear();
+        }
     }
-    std::cout << "]\n";
+    std::cout << line << "]\n";
     return std::cout.good() ? 0 : 1;
 }
