@@ -124,8 +124,7 @@ std::string repeated(const std::string& head, const std::string& piece, const st
 
 void parseLong(benchmark::State& state, const std::string& head, const std::string& piece,
                const std::string& tail = "") {
-    const std::string text =
-        repeated(head, piece, tail, std::size_t(state.range(0)) * kMegabyte);
+    const std::string text = repeated(head, piece, tail, std::size_t(state.range(0)) * kMegabyte);
     for (auto _ : state) {
         ParsedSMS parsed = ParserSMS::parse(text.c_str());
         benchmark::DoNotOptimize(parsed);

@@ -97,8 +97,8 @@ std::optional<QByteArray> readMessage(const QString& name, QString* error) {
         return std::nullopt;
     }
     if (bytes.size() > kLimit) {
-        *error = QStringLiteral("longer than %1 bytes, not a coupon message; not parsed")
-                     .arg(kLimit);
+        *error =
+            QStringLiteral("longer than %1 bytes, not a coupon message; not parsed").arg(kLimit);
         return std::nullopt;
     }
     return bytes;

@@ -225,9 +225,9 @@ void findTime(const char* sentence) {
         const std::string_view first(s.regex[0]);
         const std::string_view second(s.regex[1]);
         debugPrint("str is %.*s timeRegex %s regex[0] is %d %d %d %d\n", debugLength(base), base,
-                   pattern.c_str(),
-                   static_cast<signed char>(s.regex[0][0]), static_cast<signed char>(s.regex[0][1]),
-                   static_cast<signed char>(s.regex[0][2]), static_cast<int>(first.size()));
+                   pattern.c_str(), static_cast<signed char>(s.regex[0][0]),
+                   static_cast<signed char>(s.regex[0][1]), static_cast<signed char>(s.regex[0][2]),
+                   static_cast<int>(first.size()));
         // A pattern with an empty first part names nothing to look for: it would match at
         // every byte (and never move on), so it finds no date.
         const char* occurrence = first.empty() ? nullptr : std::strstr(base, s.regex[0]);

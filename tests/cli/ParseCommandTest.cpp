@@ -139,8 +139,8 @@ TEST_F(ParseCommandTest, TodaysDatesAtTodaysClockAndALaterOne) {
 }
 
 TEST_F(ParseCommandTest, NowOutsideTheCalendarIsAUsageError) {
-    for (const char* now : {"253402300800", "99999999999999999", "-9223372036854775808",
-                            "-62200000000"}) {
+    for (const char* now :
+         {"253402300800", "99999999999999999", "-9223372036854775808", "-62200000000"}) {
         const CliRunner::Result result = CliRunner::run({"parse", "--now", now}, kCoupon);
         EXPECT_EQ(result.exitCode, 2) << now;
         EXPECT_TRUE(result.out.isEmpty()) << now;

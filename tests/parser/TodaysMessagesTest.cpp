@@ -19,7 +19,7 @@ constexpr std::int64_t kDec2026 = 1797134400;  // 2026-12-13 12:00 +08:00
 struct Platform {
     const char* storeName;  // the shop-file entry the message names
     const char* iconId;
-    const char* message;    // "{DATE}" stands where the end date is written
+    const char* message;  // "{DATE}" stands where the end date is written
 };
 
 const Platform kPlatforms[] = {
@@ -72,8 +72,7 @@ const Platform kPlatforms[] = {
 // The common ways of writing 31 January 2027. At a clock in December 2026 the date without
 // a year is next year's: 31 January 2026 ended more than 183 days before.
 const char* const kDateForms[] = {
-    "2027年1月31日", "2027-01-31", "2027/01/31", "2027.01.31",
-    "27年1月31日",   "1月31日",    "20270131",
+    "2027年1月31日", "2027-01-31", "2027/01/31", "2027.01.31", "27年1月31日", "1月31日", "20270131",
 };
 
 std::int64_t endOfDay(int year, int month, int day) {

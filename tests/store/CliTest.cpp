@@ -113,7 +113,8 @@ TEST_F(Cli, ImportRefusesATooLongMessageAndStoresTheOthers) {
 
 TEST_F(Cli, DatesPast2038KeepTheirSecondsFromMessageToUpload) {
     const char message[] =
-        "【美团】您购买的双人套餐，券码：3928110277，有效期2038年1月1日至2038年12月31日，请到店使用。";
+        "【美团】您购买的双人套餐，券码：3928110277，"
+        "有效期2038年1月1日至2038年12月31日，请到店使用。";
     const QString path = writeFile(QStringLiteral("later.txt"), message);
     const QStringList arguments = {QStringLiteral("import"),
                                    QStringLiteral("--resources"),
