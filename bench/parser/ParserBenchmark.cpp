@@ -1,5 +1,6 @@
 // ParserSMS::parse on two coupon messages of about 150 characters, with a storename.txt of
-// 10,000 generated names in a temporary folder and debug output off.
+// 10,000 generated names in a temporary folder and debug output off; and on texts of 1, 2 and
+// 4 MB, adversarial and plain, whose time per MB must not grow with the size.
 //
 //   bench_parser --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //
@@ -107,6 +108,46 @@ void BM_ParseRightAfterEdit(benchmark::State& state) {
 BENCHMARK(BM_ParseShopInBrackets);
 BENCHMARK(BM_ParseNoKnownShop);
 BENCHMARK(BM_ParseRightAfterEdit)->Unit(benchmark::kMicrosecond);
+
+// ---- Long inputs: time per megabyte at 1, 2 and 4 MB, which must grow linearly ----
+
+constexpr std::size_t kMegabyte = 1024 * 1024;
+
+// `piece` repeated after `head` and before `tail` until the text holds about `bytes` bytes.
+std::string repeated(const std::string& head, const std::string& piece, const std::string& tail,
+                     std::size_t bytes) {
+    std::string text = head;
+    text.reserve(bytes + piece.size() + tail.size());
+    while (text.size() + piece.size() + tail.size() <= bytes) text += piece;
+    return text + tail;
+}
+
+void parseLong(benchmark::State& state, const std::string& head, const std::string& piece,
+               const std::string& tail = "") {
+    const std::string text = repeated(head, piece, tail, std::size_t(state.range(0)) * kMegabyte);
+    for (auto _ : state) {
+        ParsedSMS parsed = ParserSMS::parse(text.c_str());
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+
+// One tagged sentence of many 年 without any 月: every 年 is a candidate date.
+void BM_ParseManyYearsNoMonth(benchmark::State& state) {
+    parseLong(state, "有效期", "2012年", "，");
+}
+// Many short sentences: the sentence table fills, the rest is one long last sentence.
+void BM_ParseManySentences(benchmark::State& state) {
+    parseLong(state, "", "券，");
+}
+// Ordinary coupon text, repeated.
+void BM_ParsePlainText(benchmark::State& state) {
+    parseLong(state, "", kNoKnownShop);
+}
+
+BENCHMARK(BM_ParseManyYearsNoMonth)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseManySentences)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePlainText)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Both messages must come out as the tests expect, or the figures mean nothing.
 bool resultsAreRight() {

@@ -3,6 +3,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <ctime>
+
 #include "parser/ParserSMS.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -52,6 +54,23 @@ void applyDataDir(const QCommandLineParser& parser) {
     }
 }
 
+namespace {
+
+// Years a --now may fall in: every date the program reads or shows is a four-digit year.
+constexpr int kFirstNowYear = 1;
+constexpr int kLastNowYear = 9999;
+
+// Whether `seconds` is a moment of the local calendar with a four-digit year.
+bool isCalendarTime(qint64 seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return false;
+    const long long year = static_cast<long long>(local.tm_year) + 1900;
+    return year >= kFirstNowYear && year <= kLastNowYear;
+}
+
+}  // namespace
+
 bool applyNow(const QCommandLineParser& parser) {
     if (!parser.isSet(nowOption())) return true;
     bool ok = false;
@@ -59,6 +78,11 @@ bool applyNow(const QCommandLineParser& parser) {
     if (!ok) {
         QTextStream(stderr) << "vidi-cli: --now needs a whole number of seconds, not '"
                             << parser.value(nowOption()) << "'\n";
+        return false;
+    }
+    if (!isCalendarTime(seconds)) {
+        QTextStream(stderr) << "vidi-cli: --now " << seconds
+                            << " lies outside the years 1 to 9999 of the calendar\n";
         return false;
     }
     platform::Clock::setFixedNow(seconds);

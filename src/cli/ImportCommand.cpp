@@ -26,6 +26,7 @@ const QString kMemoPrefix = QStringLiteral("备注：");
 const QString kImported = QStringLiteral("导入成功");
 const QString kEmptyMessage = QStringLiteral("请输入团购短信内容");
 const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
+const QString kTooLong = QStringLiteral("短信内容过长");
 
 // Below this many files an import is quick enough to need no progress line.
 constexpr qsizetype kProgressFrom = 20;
@@ -37,26 +38,31 @@ struct Outcome {
 };
 
 // The message of a file: its text as UTF-8, without the one line end that editors put at
-// the end of a file (a pasted message has none, and the text is the deal's key).
-std::optional<QString> readMessage(const QString& path, QString* error) {
+// the end of a file (a pasted message has none, and the text is the deal's key). Reads no
+// more than a message may hold, its line end and one byte more; *tooLong tells a longer file.
+std::optional<QString> readMessage(const QString& path, QString* error, bool* tooLong) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    constexpr qint64 kLimit = qint64(ParserSMS::kMaxMessageBytes);
+    QByteArray bytes = file.read(kLimit + 3);
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return std::nullopt;
     }
     if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    *tooLong = bytes.size() > kLimit;
     return QString::fromUtf8(bytes);
 }
 
 Outcome importFile(const QString& path, const QString& memo, const QString* lastNotice) {
     QString error;
-    const std::optional<QString> text = readMessage(path, &error);
+    bool tooLong = false;
+    const std::optional<QString> text = readMessage(path, &error, &tooLong);
     if (!text) return {false, QStringLiteral("cannot read the file: ") + error};
+    if (tooLong) return {false, kTooLong};
     if (text->isEmpty()) return {false, kEmptyMessage};
     const QByteArray utf8 = text->toUtf8();
     const ParsedSMS parsed = ParserSMS::parse(utf8.constData());

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "cli/Commands.h"
 #include "text/DSStyleString.h"
 #include "text/LinkSplitter.h"
 
 namespace {
+
+constexpr std::size_t kFlushBytes = 64 * 1024;  // output is written in pieces of about this size
 
 // The message from standard input as UTF-8, without the one line break that ends what
 // `echo` or a here-document writes (to keep a final line feed, end the input with two).
@@ -51,8 +54,20 @@ int runLinkifyCommand(const QStringList& arguments) {
     }
     const QString message = (texts.isEmpty() || texts[0] == u"-") ? readStandardInput() : texts[0];
 
-    const nlohmann::ordered_json segments =
-        DSStyleString::toJson(LinkSplitter::splitStringByUrl(message));
-    std::cout << segments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    // Written one segment at a time: a JSON tree of all the segments of a long text would
+    // take many times the text's size.
+    const QList<DSStyleString> segments = LinkSplitter::splitStringByUrl(message);
+    std::string line = "[";
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const nlohmann::json text = segments[i].string().toStdString();
+        line += i > 0 ? ",{\"text\":" : "{\"text\":";
+        line += text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        line += segments[i].isUrl() ? ",\"isUrl\":true}" : ",\"isUrl\":false}";
+        if (line.size() >= kFlushBytes) {
+            std::cout << line;
+            line.clear();
+        }
+    }
+    std::cout << line << "]\n";
     return std::cout.good() ? 0 : 1;
 }

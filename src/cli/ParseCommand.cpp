@@ -37,10 +37,11 @@ const char kDescription[] =
     "  serial number, shop name and title).\n"
     "\n"
     "A message is text up to its first NUL byte; anything after a NUL is ignored, with a\n"
-    "warning on stderr. The keyword files are read from the resources folder.\n"
+    "warning on stderr. A message longer than 65536 bytes is not parsed (an error on stderr,\n"
+    "no line on stdout). The keyword files are read from the resources folder.\n"
     "\n"
     "Exit status: 0 when every message was parsed (recognised or not); 1 when a FILE could\n"
-    "not be read (the others are still parsed); 2 for a usage error.";
+    "not be read or was too long (the others are still parsed); 2 for a usage error.";
 
 // A parser field as a string: the bytes up to its terminator, never past its capacity.
 template <std::size_t N>
@@ -66,26 +67,38 @@ QString displayName(const QString& name) {
 }
 
 // The whole content of a file, or of standard input for "-"; nullopt (with *error set)
-// when it cannot be read.
+// when it cannot be read or is longer than a message may be. No more than one byte past
+// that limit is read, so an endless input (a device, a pipe) ends the read too.
 std::optional<QByteArray> readMessage(const QString& name, QString* error) {
     QFile file;
     bool opened = false;
     if (name == kStandardInput) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else if (QFileInfo(name).isDir()) {
-        *error = QStringLiteral("is a folder");
+        *error = QStringLiteral("cannot read it: is a folder");
         return std::nullopt;
     } else {
         file.setFileName(name);
         opened = file.open(QIODevice::ReadOnly);
     }
     if (!opened) {
-        *error = file.errorString();
+        *error = QStringLiteral("cannot read it: ") + file.errorString();
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    constexpr qint64 kLimit = qint64(ParserSMS::kMaxMessageBytes);
+    QByteArray bytes;
+    while (bytes.size() <= kLimit) {  // a pipe may hand over less than asked for
+        const QByteArray chunk = file.read(kLimit + 1 - bytes.size());
+        if (chunk.isEmpty()) break;  // the end, or an error (checked below)
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+        *error = QStringLiteral("cannot read it: ") + file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > kLimit) {
+        *error =
+            QStringLiteral("longer than %1 bytes, not a coupon message; not parsed").arg(kLimit);
         return std::nullopt;
     }
     return bytes;
@@ -156,7 +169,7 @@ int runParseCommand(const QStringList& arguments) {
         QString error;
         const std::optional<QByteArray> bytes = readMessage(name, &error);
         if (!bytes) {
-            err << "vidi-cli parse: cannot read " << displayName(name) << ": " << error << '\n';
+            err << "vidi-cli parse: " << displayName(name) << ": " << error << '\n';
             err.flush();
             status = 1;
             continue;

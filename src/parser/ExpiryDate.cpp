@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::size_t kMaxDigitRun = 9;  // a longer run around a pattern is no date part
 constexpr std::size_t kMaxMonthGap = 2;  // bytes between the two parts of a pattern
+constexpr int kFirstYear = 2011;         // the earliest year a date may name
+constexpr int kYearsAhead = 7;           // the latest year is the current one plus this
+// A date without a year that ended longer ago than this is read as next year's.
+constexpr std::int64_t kYearlessLookBack = 183 * 24 * 60 * 60;
+// At most this many bytes of the text are written to a debug line, so a long message with
+// many candidate dates cannot make the debug output grow with the square of its length.
+constexpr std::size_t kDebugTextLimit = 200;
 
 bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
@@ -40,8 +47,24 @@ std::string textOf(std::string_view bytes) {
     return std::string(bytes);
 }
 
+// The text from `at` on as a debug line shows it: cut to kDebugTextLimit bytes, never inside
+// a UTF-8 character.
+int debugLength(const char* at) {
+    const std::string_view rest(at, strnlen(at, kDebugTextLimit + 1));
+    return static_cast<int>(utf8FitLength(rest, kDebugTextLimit));
+}
+
+// The latest year a date may name: the window moves with the clock.
+int lastYear() {
+    return platform::Clock::currentLocalYear() + kYearsAhead;
+}
+
+bool inYearWindow(int year) {
+    return year >= kFirstYear && year <= lastYear();
+}
+
 // 23:59:59 local time of the given day; mktime carries an impossible day into the next month.
-std::int32_t endOfDay(int year, int month, int day) {
+std::int64_t endOfDay(int year, int month, int day) {
     std::tm local{};
     local.tm_sec = 59;
     local.tm_min = 59;
@@ -50,7 +73,17 @@ std::int32_t endOfDay(int year, int month, int day) {
     local.tm_mon = month - 1;
     local.tm_year = year - 1900;
     local.tm_isdst = 0;
-    return static_cast<std::int32_t>(std::mktime(&local));
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+// 23:59:59 of a day written without a year: this year's, unless that ended more than
+// kYearlessLookBack ago (a date far behind is a date of the coming year).
+std::int64_t endOfYearlessDay(int month, int day) {
+    const std::int64_t now = platform::Clock::now();
+    const int year = platform::Clock::currentLocalYear();
+    const std::int64_t thisYear = endOfDay(year, month, day);
+    if (now - thisYear > kYearlessLookBack) return endOfDay(year + 1, month, day);
+    return thisYear;
 }
 
 // The longest run of ASCII digits that ends right before `at`, never before `sentence`.
@@ -69,7 +102,7 @@ std::string_view digitsFrom(const char* at) {
 
 // A date read at one occurrence of a pattern: its time and the byte after its last digit.
 struct FoundDate {
-    std::int32_t time;
+    std::int64_t time;
     const char* end;
 };
 
@@ -82,8 +115,18 @@ std::optional<FoundDate> readMonthDay(const char* sentence, const char* occurren
     const std::string_view day = digitsFrom(after);
     if (month.size() > kMaxDigitRun || day.size() > kMaxDigitRun) return std::nullopt;
     if (!isMonth(textOf(month).c_str()) || !isDay(textOf(day).c_str())) return std::nullopt;
-    const int year = platform::Clock::currentLocalYear();
-    return FoundDate{endOfDay(year, valueOf(month), valueOf(day)), day.data() + day.size()};
+    return FoundDate{endOfYearlessDay(valueOf(month), valueOf(day)), day.data() + day.size()};
+}
+
+// The first occurrence of `part` that starts at most `maxGap` bytes after `from`, or null.
+// Looking only that far keeps a text with many first parts and no second part linear.
+const char* findNear(const char* from, const char* part, std::size_t maxGap) {
+    const std::size_t length = std::strlen(part);
+    for (std::size_t gap = 0; gap <= maxGap; ++gap) {
+        if (std::strncmp(from + gap, part, length) == 0) return from + gap;
+        if (from[gap] == '\0') return nullptr;
+    }
+    return nullptr;
 }
 
 // Two-part pattern: year digits before the first part, up to two month bytes between the
@@ -91,10 +134,8 @@ std::optional<FoundDate> readMonthDay(const char* sentence, const char* occurren
 std::optional<FoundDate> readYearMonthDay(const char* sentence, const char* occurrence,
                                           std::size_t firstLength, const char* second) {
     const char* afterFirst = occurrence + firstLength;
-    const char* secondAt = std::strstr(afterFirst, second);
-    if (secondAt == nullptr || static_cast<std::size_t>(secondAt - afterFirst) > kMaxMonthGap) {
-        return std::nullopt;
-    }
+    const char* secondAt = findNear(afterFirst, second, kMaxMonthGap);
+    if (secondAt == nullptr) return std::nullopt;
     const char* afterSecond = secondAt + std::strlen(second);
     if (*afterSecond == '\0') return std::nullopt;
     std::string_view year = digitsBefore(sentence, occurrence);
@@ -117,7 +158,7 @@ std::optional<FoundDate> readYearMonthDay(const char* sentence, const char* occu
 }
 
 // Files a found date: the first goes to expire; a second one decides which is the start.
-void storeDate(std::int32_t time) {
+void storeDate(std::int64_t time) {
     ParserState& s = state();
     if (s.expire == 0) {
         s.expire = time;
@@ -143,8 +184,8 @@ bool hasDateTag(const char* sentence) {
 int isYear(const char* text) {
     const std::string_view t(text);
     if (!allDigits(t)) return 0;
-    if (t.size() == 4) return valueOf(t) >= 2011 && valueOf(t) <= 2019;
-    if (t.size() == 2) return valueOf(t) >= 11 && valueOf(t) <= 19;
+    if (t.size() == 4) return inYearWindow(valueOf(t));
+    if (t.size() == 2) return inYearWindow(2000 + valueOf(t));
     return 0;
 }
 
@@ -183,14 +224,15 @@ void findTime(const char* sentence) {
         getRegex(pattern.c_str());
         const std::string_view first(s.regex[0]);
         const std::string_view second(s.regex[1]);
-        debugPrint("str is %s timeRegex %s regex[0] is %d %d %d %d\n", base, pattern.c_str(),
-                   static_cast<signed char>(s.regex[0][0]), static_cast<signed char>(s.regex[0][1]),
-                   static_cast<signed char>(s.regex[0][2]), static_cast<int>(first.size()));
+        debugPrint("str is %.*s timeRegex %s regex[0] is %d %d %d %d\n", debugLength(base), base,
+                   pattern.c_str(), static_cast<signed char>(s.regex[0][0]),
+                   static_cast<signed char>(s.regex[0][1]), static_cast<signed char>(s.regex[0][2]),
+                   static_cast<int>(first.size()));
         // A pattern with an empty first part names nothing to look for: it would match at
         // every byte (and never move on), so it finds no date.
         const char* occurrence = first.empty() ? nullptr : std::strstr(base, s.regex[0]);
         while (occurrence != nullptr && s.valid == 0) {
-            debugPrint("result  \"%s\"\n", occurrence);
+            debugPrint("result  \"%.*s\"\n", debugLength(occurrence), occurrence);
             const std::optional<FoundDate> date =
                 second.empty() ? readMonthDay(sentence, occurrence, first.size())
                                : readYearMonthDay(sentence, occurrence, first.size(), s.regex[1]);
@@ -222,7 +264,7 @@ void getNoTagTime(const char* sentence) {
         if (length > 0) {
             group[length] = '\0';
             length = 0;
-            const auto time = static_cast<std::int32_t>(parseNotagTime(group));
+            const std::int64_t time = parseNotagTime(group);
             if (s.expire == 0) {
                 s.expire = time;
             } else {
@@ -239,24 +281,16 @@ void getNoTagTime(const char* sentence) {
     }
 }
 
-long parseNotagTime(const char* digits) {
+std::int64_t parseNotagTime(const char* digits) {
     const std::string_view d(digits);
-    if (!allDigits(d)) return 0;
-    int year = 0;
-    std::string_view monthDay;
-    if (d.size() == 4) {
-        year = platform::Clock::currentLocalYear();
-        monthDay = d;
-    } else if (d.size() == 8) {
-        year = valueOf(d.substr(0, 4));
-        if (year < 2011 || year > 2019) return 0;
-        monthDay = d.substr(4);
-    } else {
-        return 0;
-    }
+    if (!allDigits(d) || (d.size() != 4 && d.size() != 8)) return 0;
+    const std::string_view monthDay = d.substr(d.size() - 4);
     const int month = valueOf(monthDay.substr(0, 2));
     const int day = valueOf(monthDay.substr(2, 2));
     if (month < 1 || month > 12 || day < 1 || day > 31) return 0;
+    if (d.size() == 4) return endOfYearlessDay(month, day);
+    const int year = valueOf(d.substr(0, 4));
+    if (!inYearWindow(year)) return 0;
     return endOfDay(year, month, day);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -86,12 +87,15 @@ void getRegex(const char* pattern);
 // The digit-group fallback: groups of up to 9 digits read as MMDD or YYYYMMDD.
 void getNoTagTime(const char* sentence);
 
-// 23:59:59 local time of the day written as MMDD (current year) or YYYYMMDD (2011 to 2019),
-// or 0 when `digits` is no such date.
-long parseNotagTime(const char* digits);
+// 23:59:59 local time of the day written as MMDD or YYYYMMDD, or 0 when `digits` is no such
+// date. The year of YYYYMMDD must lie in the year window (see isYear); MMDD is a day of the
+// current year, or of the next year when that day ended more than 183 days ago.
+std::int64_t parseNotagTime(const char* digits);
 
-// Date components as text: 1 when accepted, else 0.
-int isYear(const char* text);   // 2011..2019 or 11..19
+// Date components as text: 1 when accepted, else 0. The year window runs from 2011 to the
+// current local year plus 7 (2011..2019 at a 2012 clock); a two-digit year yy means 2000+yy.
+// The one-part patterns read a year-less date the way parseNotagTime reads MMDD.
+int isYear(const char* text);   // 2011..now+7, or 11..(now+7-2000)
 int isMonth(const char* text);  // 1..9, 01..12
 int isDay(const char* text);    // 1..9, 01..31
 

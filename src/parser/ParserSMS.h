@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,8 +10,8 @@ struct ParsedSMS {
     char storeName[100];
     char title[200];
     char iconId[20];
-    std::int32_t valid;   // start of validity, seconds since 1970; 0 = none
-    std::int32_t expire;  // end of validity (23:59:59 local of the last day); 0 = none
+    std::int64_t valid;   // start of validity, seconds since 1970; 0 = none
+    std::int64_t expire;  // end of validity (23:59:59 local of the last day); 0 = none
     char serialId[20];
     char passWord[20];
     bool recognized;      // the text is a group-buy coupon message
@@ -20,6 +21,11 @@ struct ParsedSMS {
 class ParserSMS {
 public:
     ParserSMS() = delete;
+
+    // The longest message, in UTF-8 bytes, that the program hands to parse(). A coupon text
+    // message is a few hundred bytes; callers refuse a longer text before parsing it, and
+    // read no more than this (plus a little) of any input.
+    static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 
     // Parses one zero-terminated UTF-8 message. A null text gives a zeroed record with
     // recognized == false.

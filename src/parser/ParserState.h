@@ -47,8 +47,8 @@ struct ParserState {
     char storeName[kStoreNameSize] = {};
     char title[kTitleSize] = {};
     char iconId[kIconIdSize] = {};
-    std::int32_t valid = 0;   // start of validity, seconds since 1970; 0 = none
-    std::int32_t expire = 0;  // end of validity; 0 = none
+    std::int64_t valid = 0;   // start of validity, seconds since 1970; 0 = none
+    std::int64_t expire = 0;  // end of validity; 0 = none
     char serialId[kSerialIdSize] = {};
     char passWord[kPassWordSize] = {};
     char regex[2][kRegexHalfSize] = {};  // the date pattern being tried, split at '#'

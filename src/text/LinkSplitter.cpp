@@ -28,20 +28,38 @@ qsizetype findDigitBoundary(const QString& s, qsizetype from, bool isDigit) {
     return -1;
 }
 
+// Appends a plain piece as splitArrayByNumber leaves it: its digit-run cutting when that
+// has more than one segment, else the piece itself.
+void appendPlain(QList<DSStyleString>& segments, QString piece) {
+    if (findDigitBoundary(piece, 0, true) >= 0) {
+        QList<DSStyleString> cut = LinkSplitter::splitStringByNumber(piece);
+        if (cut.size() > 1) {
+            segments.append(std::move(cut));
+            return;
+        }
+    }
+    segments.append({std::move(piece), false});
+}
+
 }  // namespace
 
 QList<DSStyleString> LinkSplitter::splitStringByUrl(const QString& text) {
     QList<DSStyleString> segments;
     qsizetype i = 0;
+    // The first "www." and the first "http://" at or after i. Each is looked for again only
+    // once the scan has passed it, so a text with many links of one kind and none (or one far
+    // away) of the other is read once, not once per link.
+    qsizetype www = text.indexOf(u"www.", 0, Qt::CaseInsensitive);
+    qsizetype http = text.indexOf(u"http://", 0, Qt::CaseInsensitive);
     while (i < text.size()) {
-        const qsizetype www = text.indexOf(u"www.", i, Qt::CaseInsensitive);
+        if (www >= 0 && www < i) www = text.indexOf(u"www.", i, Qt::CaseInsensitive);
         if (www < 0) {
-            segments.append({text.mid(i), false});
+            appendPlain(segments, text.mid(i));
             break;
         }
-        const qsizetype http = text.indexOf(u"http://", i, Qt::CaseInsensitive);
+        if (http >= 0 && http < i) http = text.indexOf(u"http://", i, Qt::CaseInsensitive);
         const qsizetype start = http >= 0 ? http : www;
-        if (start > i) segments.append({text.mid(i, start - i), false});
+        if (start > i) appendPlain(segments, text.mid(i, start - i));
         const qsizetype space = text.indexOf(u' ', start);
         if (space < 0) {
             segments.append({text.mid(start), true});
@@ -50,14 +68,17 @@ QList<DSStyleString> LinkSplitter::splitStringByUrl(const QString& text) {
         segments.append({text.mid(start, space - start), true});
         i = space;
     }
-    return splitArrayByNumber(segments);
+    // Each plain piece was cut by digits as it was appended: the list splitArrayByNumber
+    // would give, built once.
+    return segments;
 }
 
 QList<DSStyleString> LinkSplitter::splitArrayByNumber(const QList<DSStyleString>& segments) {
     QList<DSStyleString> result;
     result.reserve(segments.size());
     for (const DSStyleString& segment : segments) {
-        if (!segment.isUrl()) {
+        // A text without a digit cuts into itself alone: skip building that one-entry list.
+        if (!segment.isUrl() && findDigitBoundary(segment.string(), 0, true) >= 0) {
             const QList<DSStyleString> cut = splitStringByNumber(segment.string());
             if (cut.size() > 1) {
                 result.append(cut);

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, KeywordFilesTest, testing::ValuesIn(kFiles), f
 INSTANTIATE_TEST_SUITE_P(Shipped, FirstMatchFilesTest, testing::ValuesIn(kFirstMatchFiles),
                          fileTestName);
 
-TEST(ShippedStoreNames, ManyShopsAndAFewSmallIconIds) {
+TEST(ShippedStoreNames, ManyShopsAndOnlyIconIdsWithABadge) {
     const QList<QByteArray> lines = entries(readShipped("storename.txt"));
     EXPECT_GE(lines.size(), 300);
     QSet<QByteArray> icons;
@@ -113,9 +113,13 @@ TEST(ShippedStoreNames, ManyShopsAndAFewSmallIconIds) {
         EXPECT_LE(icon.size(), 19) << entry.toStdString();
         icons.insert(icon);
     }
-    // Every icon id needs a drawn icon: keep the set small.
+    // Every icon id needs a drawn badge: only the ids 01 to 26 have one.
     EXPECT_GE(icons.size(), 1);
-    EXPECT_LE(icons.size(), 12);
+    for (const QByteArray& icon : icons) {
+        bool isNumber = false;
+        const int id = icon.toInt(&isNumber);
+        EXPECT_TRUE(isNumber && icon.size() == 2 && id >= 1 && id <= 26) << icon.toStdString();
+    }
 }
 
 TEST(ShippedSerialKeys, HoldNoAsciiLettersOrDigits) {

@@ -113,6 +113,69 @@ TEST_F(ParseCommandTest, NowSetsTheYearOfDatesWrittenWithoutOne) {
     }
 }
 
+TEST_F(ParseCommandTest, TodaysDatesAtTodaysClockAndALaterOne) {
+    const QByteArray yearless =
+        "【抖音团购】您购买的瑞幸咖啡单人券，券码：8372991022，有效期至3月31日，请到店核销。";
+    const QByteArray withYear =
+        "【美团】您购买的双人套餐，券码：3928110277，有效期至2033年6月30日，请到店使用。";
+    const struct {
+        const char* now;
+        const QByteArray& message;
+        std::int64_t expire;
+    } cases[] = {
+        {"1797134400", yearless, CliRunner::endOfDay(2027, 3, 31)},  // 2026-12-13
+        {"1938052800", yearless, CliRunner::endOfDay(2031, 3, 31)},  // 2031-06-01
+        {"1797134400", withYear, CliRunner::endOfDay(2033, 6, 30)},
+        // 2024-12-13: 2033 lies past the window, so only month and day are read, as this year's.
+        {"1734062400", withYear, CliRunner::endOfDay(2024, 6, 30)},
+    };
+    for (const auto& c : cases) {
+        const CliRunner::Result result = CliRunner::run(
+            {"parse", "--resources", VIDI_SOURCE_RESOURCES, "--now", c.now}, c.message);
+        EXPECT_EQ(result.exitCode, 0) << c.now;
+        ASSERT_EQ(result.lines().size(), 1) << c.now;
+        EXPECT_EQ(CliRunner::json(result.lines()[0])["expire"], c.expire) << c.now;
+    }
+}
+
+TEST_F(ParseCommandTest, NowOutsideTheCalendarIsAUsageError) {
+    for (const char* now :
+         {"253402300800", "99999999999999999", "-9223372036854775808", "-62200000000"}) {
+        const CliRunner::Result result = CliRunner::run({"parse", "--now", now}, kCoupon);
+        EXPECT_EQ(result.exitCode, 2) << now;
+        EXPECT_TRUE(result.out.isEmpty()) << now;
+        EXPECT_TRUE(result.err.contains("--now")) << now;
+    }
+    // 9999-12-31 23:59:59 in Asia/Shanghai is still a calendar day.
+    EXPECT_EQ(CliRunner::parse({QStringLiteral("--now"), QStringLiteral("253402271999")}, kCoupon)
+                  .exitCode,
+              0);
+}
+
+TEST_F(ParseCommandTest, TooLongMessagesAreRefusedAndTheOthersStillParsed) {
+    QByteArray longest = kCoupon;
+    longest.append(65536 - longest.size(), 'x');
+    const QString atLimit = writeFile(QStringLiteral("limit.txt"), longest);
+    const QString tooLong = writeFile(QStringLiteral("long.txt"), longest + "x");
+    const QString coupon = writeFile(QStringLiteral("coupon.txt"), kCoupon);
+
+    const CliRunner::Result result = CliRunner::parse({tooLong, coupon, atLimit});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(("'" + tooLong + "': longer than 65536 bytes").toUtf8()))
+        << result.err.toStdString();
+    ASSERT_EQ(result.lines().size(), 2) << result.out.toStdString();
+    EXPECT_EQ(CliRunner::json(result.lines()[0])["recognized"], true);
+    EXPECT_EQ(CliRunner::json(result.lines()[1])["serialId"], "1234567890");
+
+    // Standard input and an endless device are cut off at the limit too.
+    const CliRunner::Result piped = CliRunner::parse({}, longest + "x");
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_TRUE(piped.out.isEmpty());
+    const CliRunner::Result endless = CliRunner::parse({QStringLiteral("/dev/zero")});
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_TRUE(endless.err.contains("longer than")) << endless.err.toStdString();
+}
+
 TEST_F(ParseCommandTest, NowThatIsNoWholeNumberIsAUsageError) {
     for (const char* now : {"abc", "12x", "", "1.5"}) {
         const CliRunner::Result result = CliRunner::run({"parse", "--now", now}, kCoupon);

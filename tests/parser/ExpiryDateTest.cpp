@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@ namespace {
 
 using parser::state;
 
-TEST(DateChecks, AcceptOnlyTheirRanges) {
+class DateChecks : public ParserFixture {};
+
+// At the fixture's 2012 clock the year window is 2011 to 2019.
+TEST_F(DateChecks, AcceptOnlyTheirRanges) {
     const struct {
         const char* text;
         int year, month, day;
@@ -72,8 +77,8 @@ struct DateCase {
     const char* name;
     std::string patterns;
     std::string sentence;
-    std::int32_t expectedValid;
-    std::int32_t expectedExpire;
+    std::int64_t expectedValid;
+    std::int64_t expectedExpire;
 };
 
 void expectDates(const DateCase& c) {
@@ -82,7 +87,7 @@ void expectDates(const DateCase& c) {
 }
 
 TEST_F(Dates, GetTimeReadsPatternDatesInTaggedSentences) {
-    const std::int32_t may31 = endOfDay(2012, 5, 31);
+    const std::int64_t may31 = endOfDay(2012, 5, 31);
     const std::vector<DateCase> cases = {
         {"year, month and day", "年#月\n", "有效期至2012年5月31日，", 0, may31},
         {"hyphens", "-#-\n", "有效期2012-05-31，", 0, may31},
@@ -123,6 +128,68 @@ TEST_F(Dates, GetTimeReadsPatternDatesInTaggedSentences) {
     }
 }
 
+// The year window runs from 2011 to the clock's year plus 7, and a date without a year that
+// ended more than 183 days before the clock is next year's.
+TEST_F(Dates, YearWindowAndYearlessDatesFollowTheClock) {
+    constexpr std::int64_t kDec2026 = 1797134400;  // 2026-12-13 12:00 +08:00
+    constexpr std::int64_t kJun2031 = 1938052800;  // 2031-06-01 12:00 +08:00
+    // Full dates only: a full date refused for its year is then not read as month and day.
+    const std::string full = "年#月\n-#-\n";
+    const std::string monthDay = "月\n";
+    const struct {
+        const char* name;
+        std::int64_t now;
+        const std::string& patterns;
+        std::string sentence;
+        std::int64_t expectedExpire;
+    } cases[] = {
+        {"a year after the clock's", kDec2026, full, "有效期至2027年6月30日，",
+         endOfDay(2027, 6, 30)},
+        {"hyphens, next year", kDec2026, full, "有效期至2027-01-31，", endOfDay(2027, 1, 31)},
+        {"two-digit year", kDec2026, full, "有效期至27-01-31，", endOfDay(2027, 1, 31)},
+        {"two-digit year with characters", kDec2026, full, "有效期至27年1月31日，",
+         endOfDay(2027, 1, 31)},
+        {"the window's last year", kDec2026, full, "有效期至2033年12月31日，",
+         endOfDay(2033, 12, 31)},
+        {"a year past the window", kDec2026, full, "有效期至2034年1月1日，", 0},
+        {"a two-digit year past the window", kDec2026, full, "有效期至34-01-01，", 0},
+        {"2010 stays outside", kDec2026, full, "有效期至2010年1月1日，", 0},
+        {"eight digits", kDec2026, full, "有效期至20270131，", endOfDay(2027, 1, 31)},
+        {"eight digits past the window", kDec2026, full, "有效期至20340101，", 0},
+        {"month and day long gone: next year", kDec2026, monthDay, "有效期至3月31日，",
+         endOfDay(2027, 3, 31)},
+        {"ended 183.5 days ago: next year", kDec2026, monthDay, "有效期至6月12日，",
+         endOfDay(2027, 6, 12)},
+        {"ended 182.5 days ago: this year", kDec2026, monthDay, "有效期至6月13日，",
+         endOfDay(2026, 6, 13)},
+        {"later this month", kDec2026, monthDay, "有效期至12月31日，", endOfDay(2026, 12, 31)},
+        {"four digits long gone: next year", kDec2026, full, "有效期至0131，",
+         endOfDay(2027, 1, 31)},
+        {"four digits later this year", kDec2026, full, "有效期至1231，", endOfDay(2026, 12, 31)},
+        {"a later clock moves the window", kJun2031, full, "有效期至2038年5月1日，",
+         endOfDay(2038, 5, 1)},
+        {"past 2038 in eight digits", kJun2031, full, "有效期至20380501，", endOfDay(2038, 5, 1)},
+        {"and still ends it", kJun2031, full, "有效期至2039年1月1日，", 0},
+        {"two dates across the new year", kDec2026, full, "有效期2026-12-01至2027-02-28，",
+         endOfDay(2027, 2, 28)},
+    };
+    for (const auto& c : cases) {
+        platform::Clock::setFixedNow(c.now);
+        load({.timeRegex = c.patterns, .timeTags = "有效期\n"});
+        parser::getTime(c.sentence.c_str());
+        EXPECT_EQ(state().expire, c.expectedExpire) << c.name;
+    }
+}
+
+TEST_F(Dates, TimesPast2038DoNotWrap) {
+    platform::Clock::setFixedNow(1938052800);  // 2031-06-01
+    load({.timeRegex = "年#月\n", .timeTags = "有效期\n"});
+    parser::getTime("有效期2038年1月1日至2038年12月31日，");
+    EXPECT_EQ(state().valid, endOfDay(2038, 1, 1));
+    EXPECT_EQ(state().expire, endOfDay(2038, 12, 31));
+    EXPECT_GT(state().expire, std::int64_t{INT32_MAX});
+}
+
 TEST_F(Dates, EmptyTagMarksEverySentence) {
     load({.timeRegex = "-#-\n", .timeTags = "\n"});
     parser::getTime("2012-05-31，");
@@ -139,7 +206,7 @@ TEST_F(Dates, DigitRunsNeverReachBeforeTheSentence) {
 }
 
 TEST_F(Dates, GetNoTagTimeReadsDigitGroups) {
-    const std::int32_t may31 = endOfDay(2012, 5, 31);
+    const std::int64_t may31 = endOfDay(2012, 5, 31);
     const std::vector<DateCase> cases = {
         {"YYYYMMDD", "", "截止20120531，", 0, may31},
         {"MMDD of this year", "", "0531前有效", 0, may31},
@@ -160,6 +227,19 @@ TEST_F(Dates, GetNoTagTimeReadsDigitGroups) {
         parser::getNoTagTime(c.sentence.c_str());
         expectDates(c);
     }
+}
+
+TEST_F(Dates, DebugLinesShowAtMostTheStartOfALongText) {
+    load({.timeRegex = "年#月\n", .timeTags = "有效期\n"});
+    DebugCapture capture;
+    std::string sentence = "有效期";
+    for (int i = 0; i < 1000; ++i) sentence += "年x";
+    parser::getTime(sentence.c_str());
+    const std::string text = capture.text();
+    // 1000 occurrences, each line cut to 200 bytes: far less than the quadratic 3 MB.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1001);
+    EXPECT_LT(text.size(), std::size_t(1001 * 220));
+    EXPECT_NE(text.find("result  \"年x年x"), std::string::npos);
 }
 
 TEST_F(Dates, WritesTheDebugLines) {

@@ -53,7 +53,7 @@ void ParserFixture::load(const Keywords& keywords) const {
     parser::init();
 }
 
-std::int32_t endOfDay(int year, int month, int day) {
+std::int64_t endOfDay(int year, int month, int day) {
     std::tm local{};
     local.tm_sec = 59;
     local.tm_min = 59;
@@ -62,7 +62,7 @@ std::int32_t endOfDay(int year, int month, int day) {
     local.tm_mon = month - 1;
     local.tm_year = year - 1900;
     local.tm_isdst = 0;
-    return static_cast<std::int32_t>(std::mktime(&local));
+    return static_cast<std::int64_t>(std::mktime(&local));
 }
 
 DebugCapture::DebugCapture() : file_(std::tmpfile()) {

@@ -39,7 +39,7 @@ private:
 };
 
 // 23:59:59 local time of the given day, as the parser should compute it.
-std::int32_t endOfDay(int year, int month, int day);
+std::int64_t endOfDay(int year, int month, int day);
 
 // Collects what the parser writes to its debug output while it lives.
 class DebugCapture {

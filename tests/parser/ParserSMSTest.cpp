@@ -21,8 +21,8 @@ struct Expected {
     std::string storeName;
     std::string title;
     std::string iconId;
-    std::int32_t valid;
-    std::int32_t expire;
+    std::int64_t valid;
+    std::int64_t expire;
     std::string serialId;
     std::string passWord;
     bool recognized;

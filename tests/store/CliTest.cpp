@@ -96,6 +96,49 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     EXPECT_EQ(deal->synchronized(), false);
 }
 
+TEST_F(Cli, ImportRefusesATooLongMessageAndStoresTheOthers) {
+    QByteArray longMessage(kCoupon);
+    longMessage.append(65537 - longMessage.size(), 'x');
+    const QString tooLong = writeFile(QStringLiteral("long.txt"), longMessage + "\n");
+    const QString coupon = writeFile(QStringLiteral("coupon.txt"), kCoupon);
+    QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
+                             QStringLiteral(VIDI_SOURCE_RESOURCES)};
+    arguments << dataDirArguments() << tooLong << coupon;
+    const CliRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, tooLong + QStringLiteral(": 短信内容过长\n") + coupon +
+                              QStringLiteral(": 导入成功\n"));
+    EXPECT_EQ(contents(TuanData::getTuanDataList()), QStringList{QString::fromUtf8(kCoupon)});
+}
+
+TEST_F(Cli, DatesPast2038KeepTheirSecondsFromMessageToUpload) {
+    const char message[] =
+        "【美团】您购买的双人套餐，券码：3928110277，"
+        "有效期2038年1月1日至2038年12月31日，请到店使用。";
+    const QString path = writeFile(QStringLiteral("later.txt"), message);
+    const QStringList arguments = {QStringLiteral("import"),
+                                   QStringLiteral("--resources"),
+                                   QStringLiteral(VIDI_SOURCE_RESOURCES),
+                                   QStringLiteral("--data-dir"),
+                                   dataDir.path(),
+                                   QStringLiteral("--now"),
+                                   QStringLiteral("1938052800"),  // 2031-06-01
+                                   path};
+    const CliRun result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+
+    const QDateTime start(QDate(2038, 1, 1), QTime(23, 59, 59));
+    const QDateTime end(QDate(2038, 12, 31), QTime(23, 59, 59));
+    const TuanData* deal = TuanData::getTuanData(QString::fromUtf8(message));
+    ASSERT_NE(deal, nullptr);
+    EXPECT_EQ(deal->startDate(), start.toSecsSinceEpoch());
+    EXPECT_EQ(deal->endDate(), end.toSecsSinceEpoch());
+    EXPECT_GT(*deal->endDate(), qint64(INT32_MAX));
+    const Json upload = deal->getDataDictionary();
+    EXPECT_EQ(upload["valid"], start.toSecsSinceEpoch());
+    EXPECT_EQ(upload["expire"], end.toSecsSinceEpoch());
+}
+
 TEST_F(Cli, ListPrintsTheDealListAsLinesOrJson) {
     ASSERT_TRUE(
         TuanData::addTuanData(dealDictionary(QStringLiteral("in three days"), endOfDay(3))));

@@ -33,6 +33,7 @@ const QString kPasteTitle = QStringLiteral("粘贴短信内容");
 const QString kNothingToPaste = QStringLiteral("没有可以粘贴的内容");
 const QString kEnterMessage = QStringLiteral("请输入团购短信内容");
 const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
+const QString kTooLong = QStringLiteral("短信内容过长");
 const QString kImported = QStringLiteral("导入成功，长按条目可进行操作");
 const QString kMemoSaved = QStringLiteral("添加备注成功");
 const QString kMemoPrefix = QStringLiteral("备注：");
@@ -221,6 +222,11 @@ void InputSMSViewController::addSMSContent() {
         return;
     }
     const QByteArray utf8 = text.toUtf8();
+    if (std::size_t(utf8.size()) > ParserSMS::kMaxMessageBytes) {
+        // Far longer than any coupon message: refused before parsing, on this thread.
+        GeneralTool::showAlertViewWithTitle(kTooLong);
+        return;
+    }
     const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
     if (!parsed.recognized) {
         GeneralTool::showAlertViewWithTitle(kNotRecognised);

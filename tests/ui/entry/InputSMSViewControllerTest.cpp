@@ -89,6 +89,8 @@ TEST_F(InputSMSTest, RefusedImportsKeepTheScreenOpen) {
         {"no expiry date", QStringLiteral("您购买的双人套餐，券号：1234567890【美团网】"),
          QStringLiteral("请输入正确格式的团购短信内容")},
         {"already stored", kMeituan, QStringLiteral("此团购已经存在")},
+        // A coupon message followed by far more text than any message holds: refused unread.
+        {"too long", kMeituan + QString(65536, u'x'), QStringLiteral("短信内容过长")},
     };
     ASSERT_TRUE(TuanData::addTuanData(InputSMSViewController::getDictionaryContent(
         ParserSMS::parse(kMeituan.toUtf8().constData()), kMeituan, QStringLiteral("备注："))));
