@@ -85,7 +85,7 @@ TEST_F(SyncCli, SyncUploadsEveryUnsynchronisedDealAtOnceAndCountsTheAcknowledged
     EXPECT_TRUE(TuanData::getUnsynchronizedList().isEmpty());
 }
 
-TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
+TEST_F(SyncCli, SyncExitsZeroOnlyWhenNothingIsLeftUnsynchronised) {
     struct Case {
         const char* name;
         bool withDeal;
@@ -95,7 +95,10 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
         int exitCode;
         QString out;
         QString err;  // what standard error holds; empty: nothing
+        bool refused = false;
     };
+    const QString unreachable = QStringLiteral(
+        " could not be reached or gave no complete answer within 30 seconds\n");
     const Case cases[] = {
         {"nothing to send",
          false,
@@ -105,22 +108,32 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          0,
          "sent 0, acknowledged 0, unsynchronised 0\n",
          ""},
-        {"refused by the service",
+        {"the deal refused by the service",
          true,
-         FixtureReply::answer(R"({"result":"err","errtype":1})"),
+         FixtureReply::answer(R"({"result":"err","errtype":6})", 400),
          QString(),
          {},
-         0,
+         3,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+         "vidi-cli sync: the service refused the deal \"deal\" (4 characters); it stays "
+         "unsynchronised and is not sent again until it changes\n",
+         true},
+        {"an error of the service",
+         true,
+         FixtureReply::answer(R"({"result":"err","errtype":9})", 500),
+         QString(),
+         {},
+         3,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         " did not take an upload (see --verbose for its answer)\n"},
         {"ids that do not match",
          true,
          FixtureReply::answer(okWithIds({"81", "82"})),
          QString(),
          {},
-         0,
+         3,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+         "vidi-cli sync: 1 deals were not acknowledged by the service\n"},
         {"nobody listening",
          true,
          FixtureReply::answer(okWithIds({"81"})),
@@ -128,7 +141,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " could not be reached\n"},
+         unreachable},
         {"connection closed",
          true,
          FixtureReply::close(),
@@ -136,7 +149,15 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " could not be reached\n"},
+         unreachable},
+        {"an answer without end",
+         true,
+         FixtureReply::endless(QByteArray(64 * 1024, ' ')),
+         QString(),
+         {},
+         1,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         unreachable},
         {"no answer in time",
          true,
          FixtureReply::silent(),
@@ -144,7 +165,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {QStringLiteral("--timeout"), QStringLiteral("1")},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " did not answer within 1 seconds\n"},
+         " could not be reached or gave no complete answer within 1 seconds\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +185,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
         }
         if (c.withDeal) {
             EXPECT_EQ(deal("deal")->synchronized(), false);
+            EXPECT_EQ(deal("deal")->refused(), c.refused);
         }
     }
 }
