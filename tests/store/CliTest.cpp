@@ -299,4 +299,20 @@ TEST_F(Cli, EmptyDataFolderOrServiceWithMoreThanAHostIsAUsageError) {
     }
 }
 
+TEST_F(Cli, ImportStoresAMessageUpToItsFirstNulAndSaysSo) {
+    const QString file =
+        writeFile(QStringLiteral("nul.txt"), QByteArray(kCoupon) + QByteArray("\0hidden", 7));
+    QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
+                             QStringLiteral(VIDI_SOURCE_RESOURCES)};
+    arguments << dataDirArguments() << file;
+    const CliRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, file + QStringLiteral(": 导入成功\n"));
+    EXPECT_TRUE(result.err.contains(file + QStringLiteral(
+                                               ": the message ends at its first NUL byte; only "
+                                               "the text before it is parsed and stored")))
+        << result.err.toStdString();
+    EXPECT_EQ(contents(TuanData::getTuanDataList()), QStringList{QString::fromUtf8(kCoupon)});
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "SyncFixture.h"
 #include "parser/ParserSMS.h"
+#include "store/BatchUpload.h"
 
 namespace {
 
@@ -277,6 +278,51 @@ TEST_F(SyncCli, BadServiceOrTimeoutIsAUsageError) {
         EXPECT_EQ(import.exitCode, 2) << extra.join(u' ').toStdString();
     }
     EXPECT_TRUE(fixture.requests().isEmpty());
+}
+
+TEST_F(SyncCli, OneSyncBacksUpThousandsOfDealsOfflineExceptTheOneTheServiceRefuses) {
+    // 5,000 deals imported while no service ran, and among them one message of 1.2 MB that
+    // no upload under the service's 1 MiB limit can carry.
+    SingletonMOContext& store = SingletonMOContext::singletonManager();
+    const QString poisoned = QStringLiteral("券").repeated(400 * 1024);  // 1.2 MB of UTF-8
+    for (int i = 0; i < 5001; ++i) {
+        TuanData* added = store.insertNewObject();
+        added->setTuanContent(i == 2500 ? poisoned
+                                        : QStringLiteral("您在美团网购买了双人套餐第%1份，券号：A%2")
+                                              .arg(i)
+                                              .arg(1000000 + i));
+        added->setTuanState(TuanData::kStateActive);
+        added->setEndDate(endOfDay(30));
+        added->setComments(QStringLiteral("备注："));
+        added->setSynchronized(false);
+    }
+    ASSERT_TRUE(TuanData::saveChangeToDB());
+    fixture.setScript(testsupport::uploadService(1024 * 1024));
+
+    const CliRun first = run(command("sync"));
+    EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("sent 5001, acknowledged 5000, unsynchronised 1\n"));
+    EXPECT_EQ(first.err, QStringLiteral("vidi-cli sync: the service refused the deal \"") +
+                             poisoned.left(40) +
+                             QStringLiteral("…\" (409600 characters); it stays unsynchronised "
+                                            "and is not sent again until it changes\n"));
+    const QList<TuanData*> left = TuanData::getUnsynchronizedList();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0]->tuanContent(), poisoned);
+    EXPECT_TRUE(left[0]->refused());
+    // Only the deal that no batch can hold ever went over the batch bound, and alone.
+    for (const testsupport::RecordedRequest& request : fixture.requests()) {
+        if (request.body.size() <= BatchUpload::kMaxBytes) continue;
+        EXPECT_EQ(request.body.count(R"({"sms":)"), 1);
+    }
+
+    // The next sync sends nothing again and still reports the deal.
+    const qsizetype requests = fixture.requests().size();
+    const CliRun second = run(command("sync"));
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.out, QStringLiteral("sent 0, acknowledged 0, unsynchronised 1\n"));
+    EXPECT_TRUE(second.err.contains(QStringLiteral("the service refused the deal")));
+    EXPECT_EQ(fixture.requests().size(), requests);
 }
 
 }  // namespace
