@@ -380,4 +380,25 @@ TEST_F(StoreFile, AMessageIsStoredUpToItsFirstNul) {
     EXPECT_EQ(notices, QStringList{QStringLiteral("此团购已经存在")});
 }
 
+TEST_F(StoreFile, ARowThatCannotBeReadIsAnErrorNotTheEndOfTheRows) {
+    for (const char* text : {"a", "b", "c", "d"}) addDeal(QString::fromLatin1(text), endOfDay(3));
+    reopen();
+    SingletonMOContext& store = SingletonMOContext::singletonManager();
+    EXPECT_TRUE(store.readError().isEmpty());
+    // The third row's step fails (abs() of the smallest integer overflows), as a damaged
+    // page would: the first two rows must not pass for the whole answer.
+    const FetchRequest request{
+        QStringLiteral("abs(CASE WHEN id > 2 THEN -9223372036854775808 ELSE 1 END) > ?"),
+        {0},
+        QStringLiteral("id"),
+        0,
+        [](const TuanData&) { return true; },
+        {}};
+    EXPECT_TRUE(store.executeFetchRequest(request).isEmpty());
+    EXPECT_TRUE(store.readError().contains(QStringLiteral("integer overflow")))
+        << store.readError().toStdString();
+    EXPECT_TRUE(logLines.value(0).startsWith(QStringLiteral("Error! The store cannot be read: ")))
+        << logLines.join(u'\n').toStdString();
+}
+
 }  // namespace
