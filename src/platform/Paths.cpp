@@ -75,7 +75,8 @@ QString Paths::dataDirProblem(const std::optional<QString>& flagValue) {
                                                      "empty text")
                                     : QString();
     }
-    if (qEnvironmentVariableIsSet("VIDI_DATA_DIR") && qEnvironmentVariableIsEmpty("VIDI_DATA_DIR")) {
+    if (qEnvironmentVariableIsSet("VIDI_DATA_DIR") &&
+        qEnvironmentVariableIsEmpty("VIDI_DATA_DIR")) {
         return QStringLiteral("VIDI_DATA_DIR is set but empty; unset it for the default data "
                               "folder");
     }

@@ -252,7 +252,8 @@ TEST_F(StoreFile, EveryFileOfTheDataFolderIsTheOwnersAloneUnderAnyUmask) {
             {{QStringLiteral("count"), QStringLiteral("1")}}));
         ::umask(previous);
 
-        EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777, QFileDevice::Permissions(0x7000 | 0x0700))
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777,
+                  QFileDevice::Permissions(0x7000 | 0x0700))
             << "folder";
         const QStringList files = QDir(folder).entryList(QDir::Files);
         EXPECT_TRUE(files.contains(QStringLiteral("tuanDataModel.sqlite-wal")))

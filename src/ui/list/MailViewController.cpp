@@ -91,7 +91,8 @@ void MailViewController::uploadUnsynchorizedData() {
     if (upload_) return;  // its batches already take every deal it found
     const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
     if (unsynchronized.isEmpty()) return;
-    upload_ = new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
+    upload_ =
+        new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
     connect(upload_, &BatchUpload::finished, upload_, &QObject::deleteLater);
     upload_->start();
 }
