@@ -48,6 +48,12 @@ std::unique_ptr<QLockFile> lockDataFolder(const QString& folder, QString* holder
         platform::Paths::makePrivate(path);
         return lock;
     }
+    if (lock->error() != QLockFile::LockFailedError) {
+        // No lock can be made (a read-only folder): nobody else can hold one either. The
+        // store says for itself whether it can be used.
+        platform::log("WARNING: cannot make the lock file " + path.toStdString());
+        return lock;
+    }
     qint64 pid = 0;
     QString hostname;
     QString application;

@@ -11,7 +11,8 @@ namespace launch {
 
 // The lock that lets one vidi at a time use a data folder: "vidi.lock" in the folder
 // (0600). Null, with *holder describing the other process, when another vidi holds it. A
-// lock left by a process that has ended is taken over.
+// lock left by a process that has ended is taken over. When no lock file can be made at
+// all (a read-only folder), the unlocked object is returned and the log says so.
 std::unique_ptr<QLockFile> lockDataFolder(const QString& folder, QString* holder);
 
 // Opens the deal store (SingletonMOContext::openSharedContext). When it cannot be used, the

@@ -252,12 +252,12 @@ bool SingletonMOContext::fail(const QSqlError& error, QString* description, QStr
 }
 
 bool SingletonMOContext::beginWrite(QString* description, QString* details) {
-    if (writing_) return true;
     if (damaged_) {
         *description = QStringLiteral("The store is damaged; nothing is written to it");
         *details = QStringLiteral("store %1: %2").arg(db_.databaseName(), readError_);
         return false;
     }
+    if (writing_) return true;
     // IMMEDIATE takes the write lock now, waiting for another writer up to the busy
     // time-out; a deferred one would fail at once when it found its snapshot outdated.
     QSqlQuery begin(db_);
@@ -287,6 +287,7 @@ bool SingletonMOContext::save(QString* description, QString* details) {
         return false;
     };
     if (!beginWrite(description, details)) {
+        endWrite();
         discardChanges();
         return false;
     }

@@ -137,7 +137,7 @@ bool createVersion2(QSqlQuery& query) {
     return runAll(
         query,
         {
-            QStringLiteral("DROP INDEX %1_%2").arg(kTable, kColumnTuanContent),
+            QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(kTable, kColumnTuanContent),
             QStringLiteral("CREATE UNIQUE INDEX %1_%2 ON %1 (%2)").arg(kTable, kColumnTuanContent),
             QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(kTable, kColumnRefused),
         });

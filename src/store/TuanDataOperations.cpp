@@ -107,7 +107,11 @@ std::optional<qint64> secondsValue(const Json& dictionary, const char* key) {
 // Sets from the dictionary the attributes it carries with a value of the right kind.
 void applyDictionary(const Json& dictionary, TuanData* deal) {
     if (!dictionary.is_object()) return;
-    if (auto value = textValue(dictionary, "sms")) deal->setTuanContent(value);
+    // A text is one deal's key: a text another deal holds would make the save fail.
+    if (auto value = textValue(dictionary, "sms");
+        value && (value == deal->tuanContent() || !TuanData::getTuanData(*value))) {
+        deal->setTuanContent(value);
+    }
     if (auto value = textValue(dictionary, "id")) deal->setRecordid(value);
     if (auto value = secondsValue(dictionary, "valid")) deal->setStartDate(value);
     if (auto value = secondsValue(dictionary, "expire")) deal->setEndDate(value);
