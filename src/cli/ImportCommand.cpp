@@ -120,6 +120,10 @@ void reportUploads(cli::UploadWait& uploads, const QStringList& keys,
         err << "; " << stored - acknowledged << " stay unsynchronised ('vidi-cli sync' sends them)";
     }
     err << '\n';
+    for (const QString& key : keys) {
+        const TuanData* deal = TuanData::getTuanData(key);
+        if (deal && deal->refused()) err << cli::refusedDealLine(QStringLiteral("import"), *deal);
+    }
 }
 
 }  // namespace

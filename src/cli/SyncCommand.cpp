@@ -21,20 +21,9 @@ namespace {
 // Exit statuses besides 0 (nothing left unsynchronised), 1 and 2.
 constexpr int kExitNotAllTaken = 3;
 
-// How many characters of a message name a deal in a line.
-constexpr qsizetype kNameLength = 40;
-
 qsizetype countSynchronized(const QList<TuanData*>& deals) {
     return std::count_if(deals.begin(), deals.end(),
                          [](const TuanData* deal) { return deal->synchronized() == true; });
-}
-
-// A deal as one line shows it: the start of its message on one line, and its length.
-QString dealName(const TuanData& deal) {
-    const QString text = deal.tuanContent().value_or(QString());
-    QString start = text.left(kNameLength).simplified();
-    if (text.size() > kNameLength) start += QStringLiteral("…");
-    return QStringLiteral("\"%1\" (%2 characters)").arg(start).arg(text.size());
 }
 
 }  // namespace
@@ -102,8 +91,7 @@ int runSyncCommand(const QStringList& arguments) {
     for (const TuanData* deal : remaining) {
         if (!deal->refused()) continue;
         ++refused;
-        err << "vidi-cli sync: the service refused the deal " << dealName(*deal)
-            << "; it stays unsynchronised and is not sent again until it changes\n";
+        err << cli::refusedDealLine(QStringLiteral("sync"), *deal);
     }
     const QString service = AddressRequestGenerater::hostAddress();
     switch (upload.outcome()) {

@@ -325,4 +325,25 @@ TEST_F(SyncCli, OneSyncBacksUpThousandsOfDealsOfflineExceptTheOneTheServiceRefus
     EXPECT_EQ(fixture.requests().size(), requests);
 }
 
+TEST_F(SyncCli, ImportNamesADealTheServiceRefusesAndStillStoresIt) {
+    ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
+    ParserSMS::setDebugOutput(nullptr);
+    ASSERT_TRUE(ParserSMS::parse(coupon(1234567890).constData()).recognized);
+    const QString file = writeFile(QStringLiteral("coupon.txt"), coupon(1234567890));
+    fixture.replyToAll(FixtureReply::answer(R"({"result":"err","errtype":6})", 400));
+    const CliRun result =
+        run(command("import") << QStringLiteral("--resources")
+                              << QStringLiteral(VIDI_SOURCE_RESOURCES) << file);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, file + QStringLiteral(": 导入成功\n"));
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral(
+        "vidi-cli import: the service refused the deal \"您购买的俏江南双人午市套餐，美团券号："
+        "1234567890，密码：9876，有效…\" (58 characters); it stays unsynchronised "
+        "and is not sent again until it changes\n")))
+        << result.err.toStdString();
+    const TuanData* stored = deal(QString::fromUtf8(coupon(1234567890)));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->refused());
+}
+
 }  // namespace
