@@ -145,14 +145,19 @@ int main(int argc, char* argv[]) {
     const QString folder = platform::Paths::documentsDir();
     QString holder;
     const std::unique_ptr<QLockFile> lock = launch::lockDataFolder(folder, &holder);
-    const auto quit = [](int status) { return [status] { QCoreApplication::exit(status); }; };
+    // The alert stays until it is answered (or its window closed); the status is the same.
+    const auto quit = [] { QCoreApplication::quit(); };
     if (!lock) {
         QTextStream(stderr) << "vidi: another vidi (" << holder << ") already uses the data folder "
                             << folder << '\n';
-        launch::alertAlreadyRunning(folder, quit(kExitAlreadyRunning));
-        return QApplication::exec();
+        launch::alertAlreadyRunning(folder, quit);
+        QApplication::exec();
+        return kExitAlreadyRunning;
     }
-    if (!launch::openStoreOrAlert(quit(EXIT_FAILURE))) return QApplication::exec();
+    if (!launch::openStoreOrAlert(quit)) {
+        QApplication::exec();
+        return EXIT_FAILURE;
+    }
 
     MivoraManagerAppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
