@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -172,11 +173,20 @@ bool failQuery(SchemaError* error, const QSqlQuery& query, const QSqlDatabase& d
 }
 
 bool runMigrations(QSqlDatabase& db, int fromVersion, SchemaError* error) {
-    if (!db.transaction()) {
-        return fail(error, db.lastError().text(),
+    // The write lock first, then the version again: another process opening the same new
+    // store at the same moment may have brought it up to date in between.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return fail(error, query.lastError().text(),
                     QStringLiteral("store %1: cannot begin the migration").arg(db.databaseName()));
     }
-    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        failQuery(error, query, db);
+        db.rollback();
+        return false;
+    }
+    fromVersion = std::max(fromVersion, query.value(0).toInt());
+    query.finish();
     for (int version = fromVersion; version < kSchemaVersion; ++version) {
         if (!kMigrationSteps[version](query)) {
             failQuery(error, query, db);
@@ -222,8 +232,32 @@ bool checkIntegrity(QSqlDatabase& db, SchemaError* error) {
 
 }  // namespace
 
+namespace {
+
+// One read transaction: the version and the tables are read from the same state of the
+// file, even while another process creates the store. Ends (writing nothing) with end() or
+// at the end of its scope.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(QSqlDatabase& db) : db_(db) { open_ = QSqlQuery(db_).exec(QStringLiteral("BEGIN")); }
+    ~ReadSnapshot() { end(); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    void end() {
+        if (open_) db_.rollback();
+        open_ = false;
+    }
+
+private:
+    QSqlDatabase& db_;
+    bool open_ = false;
+};
+
+}  // namespace
+
 bool prepareSchema(QSqlDatabase& db, SchemaError* error) {
     // Read only until the file is known to be ours: a refused file is never written.
+    ReadSnapshot snapshot(db);
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
         return failQuery(error, query, db);
@@ -258,6 +292,7 @@ bool prepareSchema(QSqlDatabase& db, SchemaError* error) {
                         .arg(version)
                         .arg(tables.join(QStringLiteral(", "))));
     }
+    snapshot.end();
     if (version < kSchemaVersion && !runMigrations(db, version, error)) return false;
 
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
