@@ -40,11 +40,15 @@ QString Device::uniqueIdentifier() {
     if (identifier.isEmpty()) {
         identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(identifier.toLatin1() + '\n') < 0 ||
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            file.write(identifier.toLatin1() + '\n') < 0 ||
             !file.commit()) {
             log("WARNING: cannot keep the device identifier in " + path.toStdString());
         }
     }
+    // The only credential the service checks: the owner's alone (also one an older vidi made).
+    Paths::makePrivate(path);
     cache = {folder, identifier};
     return identifier;
 }

@@ -242,7 +242,8 @@ void InputSMSViewController::addSMSContent() {
         if (!TuanData::addTuanData(getDictionaryContent(parsed, text, memo))) return;
         platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                        this);
-        if (TuanData* deal = TuanData::getTuanData(text)) {
+        // Stored up to its first NUL, as the parser read it.
+        if (TuanData* deal = TuanData::getTuanData(text.left(text.indexOf(QChar(u'\0'))))) {
             TuanDelegate::singletonManager().addRecordToServer({deal});
         }
         ViewManager::singletonManager().dismissModalView();

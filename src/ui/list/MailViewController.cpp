@@ -88,9 +88,13 @@ void MailViewController::refreshViewData() {
 }
 
 void MailViewController::uploadUnsynchorizedData() {
+    if (upload_) return;  // its batches already take every deal it found
     const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
     if (unsynchronized.isEmpty()) return;
-    TuanDelegate::singletonManager().addRecordToServer(unsynchronized);
+    upload_ =
+        new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
+    connect(upload_, &BatchUpload::finished, upload_, &QObject::deleteLater);
+    upload_->start();
 }
 
 void MailViewController::initializeBackground() {
