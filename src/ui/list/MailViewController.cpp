@@ -1,5 +1,7 @@
 #include "ui/list/MailViewController.h"
 
+#include <climits>
+
 #include <QResizeEvent>
 
 #include "app/CNavigationController.h"
@@ -121,7 +123,7 @@ void MailViewController::promptRecommend() {
     }
     log(QStringLiteral("promptRecommend: %1").arg(count.value_or(QStringLiteral("(null)"))));
 
-    const qint64 value = count ? count->trimmed().toLongLong() : 0;
+    const int value = count ? GeneralTool::intValue(*count) : 0;
     if (count == kRecommendCount) {
         auto* alert = new platform::Alert(kRecommendTitle, kRecommendMessage, this, kCancelTitle,
                                           {kRecommendTitle});
@@ -129,7 +131,7 @@ void MailViewController::promptRecommend() {
     } else if (value < kQuietFromCount && mailArray_.isEmpty()) {
         GeneralTool::showAlertViewWithTitle(kEmptyListNotice);
     }
-    platform::PropertyList::writeDictionary(path, {{key, QString::number(value + 1)}});
+    platform::PropertyList::writeDictionary(path, {{key, QString::number(value == INT_MAX ? value : value + 1)}});
 }
 
 void MailViewController::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
