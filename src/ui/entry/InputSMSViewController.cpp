@@ -58,8 +58,9 @@ QString textViewStyle(int radius) {
         .arg(radius);
 }
 
-QPlainTextEdit* makeTextView(QWidget* parent, const QRect& frame, int radius) {
-    auto* view = new QPlainTextEdit(parent);
+// Gives view the look of the screen's text views; returns it.
+template <typename Edit>
+Edit* styled(Edit* view, const QRect& frame, int radius) {
     view->setGeometry(frame);
     view->setStyleSheet(textViewStyle(radius));
     view->viewport()->setAutoFillBackground(false);
@@ -117,7 +118,7 @@ void InputSMSViewController::buildViews() {
     content_->resize(320, kContentHeight);
     backgroundView_->setWidget(content_);
 
-    smsContetnTextView_ = makeTextView(content_, kMessageFrame, 8);
+    smsContetnTextView_ = styled(new PastedTextEdit(content_), kMessageFrame, 8);
     smsContetnTextView_->setPlaceholderText(QStringLiteral("在此粘贴或输入团购网站发来的短信"));
 
     QFont labelFont(QStringLiteral("Helvetica"));
@@ -127,13 +128,16 @@ void InputSMSViewController::buildViews() {
     dateLabel_->setFont(labelFont);
     dateLabel_->setStyleSheet(QStringLiteral("color: #555555; background: transparent;"));
 
-    expireDateextView_ = makeTextView(content_, kExpireFrame, 4);
+    expireDateextView_ = styled(new QPlainTextEdit(content_), kExpireFrame, 4);
     expireDateextView_->setReadOnly(true);
     expireDateextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     expireDateextView_->setStyleSheet(textViewStyle(4).replace(
         QStringLiteral("background: transparent;"), QStringLiteral("background: white;")));
 
-    commetnsTextView_ = makeTextView(content_, kMemoFrame, 8);
+    commetnsTextView_ = styled(new QPlainTextEdit(content_), kMemoFrame, 8);
+    // Tab moves between the two fields instead of typing a tab.
+    smsContetnTextView_->setTabChangesFocus(true);
+    commetnsTextView_->setTabChangesFocus(true);
     commetnsTextView_->setPlaceholderText(QStringLiteral("备注（可不填）"));
 
     tipsBackground_ = new QWidget(content_);
@@ -202,11 +206,7 @@ void InputSMSViewController::pasteSMSContent() {
         return;
     }
     if (!smsContetnTextView_->hasFocus()) smsContetnTextView_->setFocus(Qt::OtherFocusReason);
-    // Inserting through the cursor replaces its selection and leaves it right after the
-    // inserted text.
-    QTextCursor cursor = smsContetnTextView_->textCursor();
-    cursor.insertText(*pasted);
-    smsContetnTextView_->setTextCursor(cursor);
+    smsContetnTextView_->insertPastedText(*pasted);
 }
 
 void InputSMSViewController::hideKeyboard() {
@@ -215,7 +215,7 @@ void InputSMSViewController::hideKeyboard() {
 }
 
 void InputSMSViewController::addSMSContent() {
-    const QString text = smsContetnTextView_->toPlainText();
+    const QString text = smsContetnTextView_->text().trimmed();
     if (text.isEmpty()) {
         GeneralTool::showAlertViewWithTitle(kEnterMessage);
         return;
@@ -283,7 +283,8 @@ nlohmann::ordered_json InputSMSViewController::getDictionaryContent(const Parsed
 }
 
 QString InputSMSViewController::mediumDateText(qint64 secondsSince1970) {
-    const QLocale locale;
+    // The interface is Chinese whatever the session's language.
+    const QLocale locale(QLocale::Chinese, QLocale::China);
     // Qt names a short and a long style; the medium one is the long one without the
     // weekday and with the month abbreviated.
     QString format = locale.dateFormat(QLocale::LongFormat);
@@ -299,6 +300,20 @@ QString InputSMSViewController::mediumDateText(qint64 secondsSince1970) {
 void InputSMSViewController::resizeEvent(QResizeEvent* event) {
     platform::ViewController::resizeEvent(event);
     layoutBackground();
+}
+
+bool InputSMSViewController::focusNextPrevChild(bool next) {
+    QWidget* focused = focusWidget();
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QPlainTextEdit* other = focused == smsContetnTextView_    ? commetnsTextView_
+                            : focused == commetnsTextView_ ? smsContetnTextView_
+                                                           : nullptr;
+    if (other) {
+        other->setFocus(reason);
+        backgroundView_->ensureWidgetVisible(other);
+        return true;
+    }
+    return platform::ViewController::focusNextPrevChild(next);
 }
 
 void InputSMSViewController::layoutBackground() {
