@@ -37,6 +37,7 @@ const QString kQuitTitle = QStringLiteral("退出");
 const QString kUpgradeTitle = QStringLiteral("升级");
 const QString kMandatory = QStringLiteral("1");
 constexpr int kUpgradeIndex = 1;
+const QString kCannotOpenUpdate = QStringLiteral("无法打开升级地址");
 
 MivoraManagerAppDelegate::ExitHandler& exitHandler() {
     static MivoraManagerAppDelegate::ExitHandler handler;
@@ -191,7 +192,10 @@ void MivoraManagerAppDelegate::responseGetResult(const platform::Notification& n
 }
 
 void MivoraManagerAppDelegate::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
-    if (buttonIndex == kUpgradeIndex && updateurl_) platform::UiApplication::openURL(*updateurl_);
+    if (buttonIndex == kUpgradeIndex &&
+        !(updateurl_ && platform::UiApplication::openURL(*updateurl_))) {
+        GeneralTool::showAlertViewWithTitle(kCannotOpenUpdate);
+    }
     if ((buttonIndex == 0 || buttonIndex == kUpgradeIndex) && mustupdate_ == kMandatory) {
         endProcess(0);
     }
