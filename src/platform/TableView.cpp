@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include "platform/Log.h"
+#include "platform/PressCancel.h"
 #include "platform/TableViewCell.h"
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
@@ -593,12 +594,9 @@ bool TableView::takeOverChildPress(QWidget* grabber, const QMouseEvent& move) {
         return false;
     }
     childPress_ = false;
-    // Tell the widget holding the press that it ended somewhere far away: buttons and
-    // links then do nothing, and press looks reset.
-    const QPointF farAway(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
-    QMouseEvent cancel(QEvent::MouseButtonRelease, farAway, farAway, Qt::LeftButton, Qt::NoButton,
-                       move.modifiers());
-    QCoreApplication::sendEvent(grabber, &cancel);
+    // The widget holding the press must not act on it: buttons and links do nothing, and
+    // press looks reset.
+    cancelPress(grabber);
 
     stealing_ = true;
     stopOffsetAnimation();

@@ -32,8 +32,8 @@ class TableViewDelegate;
 // Dragging past either end stretches the content at half speed and springs back on
 // release ("bounce"); code may set any offset. A drag may start on a widget inside a cell
 // that takes presses for itself (a button, a link): once the press moves vertically, the
-// table takes it over and sends that widget a release far outside it, so that it
-// cancels (a button does not click) rather than acts.
+// table takes it over and cancels that widget's press (cancelPress), so that it does not
+// act (a button does not click, a link opens nothing).
 class TableView : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "text/LinkSplitter.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/share/RecommendViewController.h"
@@ -314,9 +315,7 @@ void UserContentCell::dispatch(const QString& title) {
 }
 
 void UserContentCell::urlWasClicked(DSURLView* /*view*/, const QString& urlString) {
-    const bool hasDigit =
-        std::any_of(urlString.cbegin(), urlString.cend(), [](QChar c) { return c.isDigit(); });
-    if (hasDigit) {
+    if (LinkSplitter::containsDigit(urlString)) {
         clickedNumber_ = urlString;
         showMenu({kCallNumber, kCopyNumber});
     } else {
@@ -331,11 +330,14 @@ void UserContentCell::showWebPage(const QString& link) {
 }
 
 void UserContentCell::callNumber() {
-    platform::UiApplication::openURL(QStringLiteral("tel://%1").arg(clickedNumber_));
+    if (!platform::UiApplication::openURL(QStringLiteral("tel://%1").arg(clickedNumber_))) {
+        GeneralTool::showAlertViewWithTitle(QStringLiteral("无法拨打此号码"));
+    }
 }
 
 void UserContentCell::copyNumber() {
     platform::Pasteboard::setString(clickedNumber_);
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("号码已复制"));
 }
 
 void UserContentCell::confirmRemoveTuanData() {

@@ -94,6 +94,7 @@ public:
 
     void urlTouchesBegan(DSURLLabel* label) override;  // the link turns red
     void urlTouchesEnd(DSURLLabel* label) override;    // blue again, then urlWasClicked
+    void urlTouchesCancelled(DSURLLabel* label) override;  // blue again, nothing clicked
 
     // The cutting of a message into segments (LinkSplitter's).
     QList<DSStyleString> splitStringByUrl(const QString& text) const;

@@ -1,0 +1,189 @@
+#define QTEST_QPA_MOUSE_HANDLING  // mouse events travel through the window, as real ones do
+// The deal list under a person's hands: taps, drags and long presses on the numbers and
+// links of a message, and the keys a desktop offers.
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "DealScreenFixture.h"
+#include "platform/ActionSheet.h"
+#include "platform/Pasteboard.h"
+#include "platform/TableView.h"
+#include "platform/UiApplication.h"
+#include "ui/list/MailViewController.h"
+#include "ui/list/UserContentCell.h"
+#include "ui/text/DSURLLabel.h"
+#include "ui/text/DSURLView.h"
+#include "ui/text/LineBreakLabel.h"
+
+namespace {
+
+using platform::ActionSheet;
+using testsupport::waitUntil;
+
+const QString kNumber = QStringLiteral("4006001234");
+const QString kLink = QStringLiteral("http://www.example.com/deal");
+const QString kDealMenuTitle = QStringLiteral("添加备注");
+const QString kCallTitle = QStringLiteral("拨打此号码");
+
+class ListTouchTest : public DealScreenFixture {
+protected:
+    void SetUp() override {
+        DealScreenFixture::SetUp();
+        fixture.replyToAll(testsupport::FixtureReply::answer(R"({"result":"ok"})"));
+        platform::UiApplication::setUrlOpener([this](const QString& address) {
+            opened << address;
+            return systemOpens;
+        });
+    }
+    void TearDown() override {
+        for (ActionSheet* sheet : ActionSheet::visibleActionSheets()) sheet->deleteLater();
+        platform::UiApplication::setUrlOpener({});
+        DealScreenFixture::TearDown();
+    }
+
+    // Stores a deal whose end is ten days ahead.
+    static void storeDeal(const QString& text) {
+        const nlohmann::ordered_json dictionary{{"sms", text.toStdString()},
+                                                {"valid", 0},
+                                                {"expire", kNow + 10 * 86400},
+                                                {"comments", "备注："},
+                                                {"storename", "美团网"},
+                                                {"pictureID", "01"}};
+        ASSERT_TRUE(TuanData::addTuanData(dictionary)) << text.toStdString();
+    }
+
+    // The list with its deals, shown in the window.
+    void showList() {
+        list = new MailViewController;
+        navigation = showWindow(list);
+        list->loadViewIfNeeded();
+        notices.clear();
+    }
+
+    platform::TableView* table() const { return list->mainTableView(); }
+
+    // The first piece in sight of the link whose whole text is urlString.
+    DSURLLabel* linkLabel(const QString& urlString) const {
+        for (platform::TableViewCell* cell : table()->visibleCells()) {
+            const auto* deal = qobject_cast<UserContentCell*>(cell);
+            if (!deal || !deal->urlView()) continue;
+            for (DSURLLabel* label : deal->urlView()->findChildren<DSURLLabel*>()) {
+                if (label->urlString() == urlString) return label;
+            }
+        }
+        return nullptr;
+    }
+
+    static QStringList sheetButtons() {
+        QStringList titles;
+        for (const ActionSheet* sheet : ActionSheet::visibleActionSheets()) {
+            for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+                titles << sheet->buttonTitleAtIndex(i);
+            }
+        }
+        return titles;
+    }
+
+    QPointer<MailViewController> list;
+    QPointer<CTabNavigationController> navigation;
+    QStringList opened;
+    bool systemOpens = true;
+};
+
+// Dragging the list by a number or a link scrolls it; nothing opens, and the link is
+// drawn blue again.
+TEST_F(ListTouchTest, DraggingFromANumberOrLinkOnlyScrolls) {
+    for (int i = 0; i < 8; ++i) {
+        storeDeal(QStringLiteral("第%1张券 电话 %2 详见 %3").arg(i).arg(kNumber, kLink));
+    }
+    showList();
+    for (const QString& target : {kNumber, kLink}) {
+        SCOPED_TRACE(target.toStdString());
+        table()->setContentOffset(QPointF(0, 0));
+        DSURLLabel* label = linkLabel(target);
+        ASSERT_NE(label, nullptr);
+        const QPoint start = label->mapTo(table()->viewport(), QPoint(2, 2));
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(label->urlLabel()->textColor(), QColor(Qt::red));
+        for (int dy = 10; dy <= 60; dy += 10) {
+            QTest::mouseMove(table()->viewport(), start - QPoint(0, dy));
+        }
+        QTest::mouseRelease(table()->viewport(), Qt::LeftButton, {}, start - QPoint(0, 60));
+        testsupport::spinEventLoop(std::chrono::milliseconds(50));
+        EXPECT_GT(table()->contentOffset().y(), 0);
+        EXPECT_TRUE(ActionSheet::visibleActionSheets().isEmpty());
+        EXPECT_EQ(navigation->topViewController(), list);
+        EXPECT_EQ(label->urlLabel()->textColor(), QColor(Qt::blue));
+    }
+}
+
+// A long press on a number or a link opens the deal's menu, and only that.
+TEST_F(ListTouchTest, ALongPressOnANumberOrLinkOpensOnlyTheDealMenu) {
+    storeDeal(QStringLiteral("电话 %1 详见 %2").arg(kNumber, kLink));
+    showList();
+    for (const QString& target : {kNumber, kLink}) {
+        SCOPED_TRACE(target.toStdString());
+        DSURLLabel* label = linkLabel(target);
+        ASSERT_NE(label, nullptr);
+        auto* cell = qobject_cast<UserContentCell*>(table()->visibleCells().first());
+        cell->longPressRecognizer()->setMinimumPressDuration(20);
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+        ASSERT_TRUE(waitUntil([] { return !ActionSheet::visibleActionSheets().isEmpty(); }));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
+        testsupport::spinEventLoop(std::chrono::milliseconds(50));
+        ASSERT_EQ(ActionSheet::visibleActionSheets().size(), 1);
+        EXPECT_TRUE(sheetButtons().contains(kDealMenuTitle));
+        EXPECT_FALSE(sheetButtons().contains(kCallTitle));
+        EXPECT_EQ(navigation->topViewController(), list);  // no web page under the menu
+        EXPECT_EQ(label->urlLabel()->textColor(), QColor(Qt::blue));
+        ASSERT_TRUE(ActionSheet::visibleActionSheets().first()->pressButtonWithTitle(
+            QStringLiteral("取消")));
+        ASSERT_TRUE(waitUntil([] { return ActionSheet::visibleActionSheets().isEmpty(); }));
+    }
+}
+
+// Digits outside the basic plane make a number like any other: a tap offers to call it.
+TEST_F(ListTouchTest, TappingDigitsOutsideTheBasicPlaneOffersTheNumberMenu) {
+    const QString digits = QStringLiteral("\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2"
+                                          "\U0001D7D3\U0001D7D4\U0001D7D5");  // bold 1 to 7
+    storeDeal(QStringLiteral("热线 %1 咨询").arg(digits));
+    showList();
+    DSURLLabel* label = linkLabel(digits);
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(waitUntil([] { return !ActionSheet::visibleActionSheets().isEmpty(); }));
+    EXPECT_EQ(sheetButtons(),
+              (QStringList{kCallTitle, QStringLiteral("复制此号码"), QStringLiteral("取消")}));
+    EXPECT_EQ(navigation->topViewController(), list);
+}
+
+// The number menu says what it did, and that a call could not be made.
+TEST_F(ListTouchTest, TheNumberMenuTellsItsOutcome) {
+    storeDeal(QStringLiteral("电话 %1").arg(kNumber));
+    showList();
+    const struct {
+        const char* name;
+        QString choice;
+        bool systemOpens;
+        QString notice;
+    } cases[] = {
+        {"copy", QStringLiteral("复制此号码"), true, QStringLiteral("号码已复制")},
+        {"call", kCallTitle, true, QString()},
+        {"call refused", kCallTitle, false, QStringLiteral("无法拨打此号码")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        systemOpens = c.systemOpens;
+        QTest::mouseClick(linkLabel(kNumber), Qt::LeftButton, {}, QPoint(2, 2));
+        ASSERT_TRUE(waitUntil([] { return !ActionSheet::visibleActionSheets().isEmpty(); }));
+        ASSERT_TRUE(ActionSheet::visibleActionSheets().first()->pressButtonWithTitle(c.choice));
+        ASSERT_TRUE(waitUntil([] { return ActionSheet::visibleActionSheets().isEmpty(); }));
+        EXPECT_EQ(notices, c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+    }
+    EXPECT_EQ(platform::Pasteboard::string(), kNumber);
+    EXPECT_EQ(opened, (QStringList{"tel://" + kNumber, "tel://" + kNumber}));
+}
+
+}  // namespace
