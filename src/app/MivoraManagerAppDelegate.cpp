@@ -109,6 +109,8 @@ bool MivoraManagerAppDelegate::didFinishLaunchingWithOptions() {
 void MivoraManagerAppDelegate::processAfterLoginSuccessfully() {
     auto* first = new MailViewController;
     window_ = std::make_unique<platform::Window>();
+    // Escape goes back one screen, as the return button does.
+    window_->setEscapeAction([] { ViewManager::singletonManager().dismissModalView(); });
     latest_ = new CTabNavigationController(first, window_.get());
     CNavigationController::setNavTitle(first, kRootTitle);
     auto* layout = new QVBoxLayout(window_.get());

@@ -89,6 +89,7 @@ void ActionSheet::showInView(QWidget* view) {
         if (index == destructiveIndex_) button->setObjectName(QStringLiteral("destructiveButton"));
         if (index == cancelIndex_) {
             button->setObjectName(QStringLiteral("cancelButton"));
+            overlay_->setEscapeButton(button);
             column->addSpacing(6);  // the cancel button stands apart
         }
         connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });

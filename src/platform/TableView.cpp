@@ -7,6 +7,7 @@
 #include "platform/TableViewDelegate.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -38,6 +39,7 @@ TableView::TableView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);  // for the scrolling keys
     verticalScrollBar()->setSingleStep(20);
     offsetAnimation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(offsetAnimation_, &QVariantAnimation::valueChanged, this,
@@ -538,6 +540,40 @@ void TableView::mouseReleaseEvent(QMouseEvent* event) {
     }
     swiping_ = false;
     event->accept();
+}
+
+void TableView::keyPressEvent(QKeyEvent* event) {
+    if (dragging_) {
+        event->accept();
+        return;
+    }
+    double target = offset_;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            target -= kDefaultRowHeight;
+            break;
+        case Qt::Key_Down:
+            target += kDefaultRowHeight;
+            break;
+        case Qt::Key_PageUp:
+            target -= viewport()->height();
+            break;
+        case Qt::Key_PageDown:
+            target += viewport()->height();
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = maxOffset();
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    stopOffsetAnimation();
+    applyOffset(std::clamp(target, 0.0, maxOffset()));
 }
 
 void TableView::endDrag() {

@@ -1,11 +1,17 @@
 #define QTEST_QPA_MOUSE_HANDLING  // mouse events travel through the window, as real ones do
 // The deal list under a person's hands: taps, drags and long presses on the numbers and
 // links of a message, and the keys a desktop offers.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
 
 #include "DealScreenFixture.h"
+#include "app/MivoraManagerAppDelegate.h"
+#include "platform/Alert.h"
+#include "platform/NavigationItem.h"
 #include "platform/ActionSheet.h"
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
@@ -184,6 +190,108 @@ TEST_F(ListTouchTest, TheNumberMenuTellsItsOutcome) {
     }
     EXPECT_EQ(platform::Pasteboard::string(), kNumber);
     EXPECT_EQ(opened, (QStringList{"tel://" + kNumber, "tel://" + kNumber}));
+}
+
+// The app as launched, driven from a keyboard.
+class DesktopKeysTest : public ListTouchTest {
+protected:
+    void launch() {
+        app = std::make_unique<MivoraManagerAppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        QApplication::setActiveWindow(app->window());
+        list = qobject_cast<MailViewController*>(app->latest()->topViewController());
+        ASSERT_NE(list, nullptr);
+        testsupport::spinEventLoop(std::chrono::milliseconds(20));
+        notices.clear();
+    }
+    void TearDown() override {
+        app.reset();
+        ListTouchTest::TearDown();
+    }
+
+    // A key as a person types it: to the widget with the focus, else to the window.
+    void type(Qt::Key key) {
+        QWidget* target = app->window()->focusWidget();
+        QTest::keyClick(target ? target : app->window(), key);
+        testsupport::spinEventLoop(std::chrono::milliseconds(10));
+    }
+
+    // Long-presses the first deal and picks choice in its menu (nothing when empty).
+    void dealMenu(const QString& choice = QString()) {
+        auto* cell = qobject_cast<UserContentCell*>(table()->visibleCells().first());
+        ASSERT_NE(cell, nullptr);
+        cell->longPressRecognizer()->setMinimumPressDuration(20);
+        QTest::mousePress(cell->touchBackground(), Qt::LeftButton, {}, QPoint(300, 10));
+        ASSERT_TRUE(waitUntil([] { return !ActionSheet::visibleActionSheets().isEmpty(); }));
+        QTest::mouseRelease(cell->touchBackground(), Qt::LeftButton, {}, QPoint(300, 10));
+        if (!choice.isEmpty()) {
+            ASSERT_TRUE(ActionSheet::visibleActionSheets().last()->pressButtonWithTitle(choice));
+        }
+    }
+
+    std::unique_ptr<MivoraManagerAppDelegate> app;
+};
+
+TEST_F(DesktopKeysTest, EscapeClosesWhatIsOnTopAndReturnConfirmsAnAlert) {
+    storeDeal(QStringLiteral("电话 %1").arg(kNumber));
+    launch();
+
+    dealMenu();
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(ActionSheet::visibleActionSheets().isEmpty());
+    EXPECT_EQ(list->mailArray().size(), 1);
+
+    dealMenu(QStringLiteral("删除此条目"));
+    ASSERT_EQ(platform::Alert::visibleAlerts().size(), 1);
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(platform::Alert::visibleAlerts().isEmpty());
+    EXPECT_EQ(list->mailArray().size(), 1);
+
+    // Escape with nothing over the list changes nothing.
+    type(Qt::Key_Escape);
+    EXPECT_EQ(app->latest()->topViewController(), list);
+
+    // A pushed screen closes as its return button closes it, also from a text field.
+    auto* import = qobject_cast<QAbstractButton*>(list->navigationItem()->rightItem());
+    ASSERT_NE(import, nullptr);
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_NE(app->latest()->topViewController(), list);
+    app->latest()->topViewController()->findChild<QPlainTextEdit*>()->setFocus();
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->latest()->topViewController() == list; }));
+
+    dealMenu(QStringLiteral("删除此条目"));
+    ASSERT_EQ(platform::Alert::visibleAlerts().size(), 1);
+    type(Qt::Key_Return);
+    EXPECT_TRUE(platform::Alert::visibleAlerts().isEmpty());
+    EXPECT_TRUE(list->mailArray().isEmpty());
+    EXPECT_TRUE(TuanData::getTuanDataList().isEmpty());
+}
+
+TEST_F(DesktopKeysTest, TheListScrollsWithTheKeyboard) {
+    for (int i = 0; i < 40; ++i) storeDeal(QStringLiteral("第%1张券").arg(i));
+    launch();
+    const double page = table()->viewport()->height();
+    const double end = table()->contentSize().height() - page;
+    ASSERT_GT(end, 2 * page);
+    const struct {
+        Qt::Key key;
+        double offset;
+    } steps[] = {
+        {Qt::Key_Up, 0},
+        {Qt::Key_Down, platform::TableView::kDefaultRowHeight},
+        {Qt::Key_PageDown, platform::TableView::kDefaultRowHeight + page},
+        {Qt::Key_End, end},
+        {Qt::Key_PageDown, end},
+        {Qt::Key_PageUp, end - page},
+        {Qt::Key_Home, 0},
+        {Qt::Key_PageUp, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        type(step.key);
+        EXPECT_DOUBLE_EQ(table()->contentOffset().y(), step.offset);
+    }
 }
 
 }  // namespace

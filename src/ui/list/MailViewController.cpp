@@ -84,6 +84,11 @@ void MailViewController::viewDidLoad() {
     promptRecommend();
 }
 
+void MailViewController::viewWillAppear(bool animated) {
+    TableWithStatusButton::viewWillAppear(animated);
+    mainTableView()->setFocus(Qt::OtherFocusReason);
+}
+
 void MailViewController::refreshViewData() {
     mailArray_ = TuanData::getTuanDataList();
     mainTableView()->reloadData();

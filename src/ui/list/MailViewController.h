@@ -40,6 +40,8 @@ public:
     // In order: the bases' loading, refreshViewData(), initializeBackground(), no
     // separators, the two observations, uploadUnsynchorizedData(), promptRecommend().
     void viewDidLoad() override;
+    // Gives the list the keyboard focus, so that the scrolling keys work at once.
+    void viewWillAppear(bool animated) override;
 
     // Reads the deal list from the store again and reloads the table.
     void refreshViewData() override;
