@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 #include "DealScreenFixture.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "platform/Alert.h"
@@ -16,6 +18,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
 #include "platform/UiApplication.h"
+#include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/text/DSURLLabel.h"
@@ -292,6 +295,49 @@ TEST_F(DesktopKeysTest, TheListScrollsWithTheKeyboard) {
         type(step.key);
         EXPECT_DOUBLE_EQ(table()->contentOffset().y(), step.offset);
     }
+}
+
+// At 320 points the layout is the phone's; a wider window gives the extra width to the
+// list's text column and to the import form, and a narrower one is not offered.
+TEST_F(DesktopKeysTest, AWiderWindowWidensTheListAndTheForms) {
+    const QString text = QStringLiteral(
+        "您购买的俏江南双人精致午市套餐，美团券号：1234567890，密码：9876，有效期至2012年6月30日，"
+        "请在有效期内使用。详询客服，祝您用餐愉快。【美团网】");
+    storeDeal(text);
+    launch();
+    platform::Window* window = app->window();
+    const auto rowGeometry = [&] {
+        auto* cell = qobject_cast<UserContentCell*>(table()->visibleCells().first());
+        return std::tuple(cell->width(), cell->urlView()->width(),
+                          cell->timeLabel()->geometry().right(), cell->height());
+    };
+    const auto [width320, column320, timeRight320, height320] = rowGeometry();
+    EXPECT_EQ(width320, 320);
+    EXPECT_EQ(column320, 232);
+
+    window->resize(480, 480);
+    testsupport::spinEventLoop(std::chrono::milliseconds(20));
+    const auto [width480, column480, timeRight480, height480] = rowGeometry();
+    EXPECT_EQ(width480, 480);
+    EXPECT_EQ(column480, 232 + 160);
+    EXPECT_EQ(timeRight480, timeRight320 + 160);
+    EXPECT_LT(height480, height320);  // the longer lines need fewer of them
+
+    auto* import = qobject_cast<QAbstractButton*>(list->navigationItem()->rightItem());
+    QTest::mouseClick(import, Qt::LeftButton);
+    auto* screen = qobject_cast<InputSMSViewController*>(app->latest()->topViewController());
+    ASSERT_NE(screen, nullptr);
+    testsupport::spinEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(screen->smsContetnTextView()->width(), 300 + 160);
+    EXPECT_EQ(screen->commetnsTextView()->width(), 300 + 160);
+    EXPECT_EQ(screen->pasteButton()->width(), 300 + 160);
+    EXPECT_EQ(screen->tipsBackground()->width(), 300 + 160);
+
+    window->resize(200, 480);
+    testsupport::spinEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(window->width(), 320);
+    EXPECT_EQ(screen->smsContetnTextView()->width(), 300);
+    EXPECT_EQ(screen->pasteButton()->width(), 300);
 }
 
 }  // namespace

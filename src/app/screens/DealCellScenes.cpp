@@ -58,10 +58,13 @@ UserContentCell* showCells(const std::vector<SampleDeal>& samples) {
         TuanData* deal = store(sample);
         if (!deal) continue;
         auto* cell = new UserContentCell(screen);
+        const int width = screen->window()->width();
+        cell->resize(width, cell->height());
         cell->setContent(deal);
-        const int height = int(UserContentCell::measureCellHeight(
-            deal->tuanContent().value_or(QString()), deal->comments()));
-        cell->setGeometry(0, y, 320, height);
+        const int height = int(
+            UserContentCell::measureCellHeight(deal->tuanContent().value_or(QString()),
+                                               deal->comments(), UserContentCell::labelWidthFor(width)));
+        cell->setGeometry(0, y, width, height);
         cell->show();
         y += height;
         if (!first) first = cell;

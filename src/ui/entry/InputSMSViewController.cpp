@@ -39,6 +39,7 @@ const QString kMemoPrefix = QStringLiteral("备注：");
 
 // Where the views sit inside the scrolling background, top to bottom: the message, the
 // date row (the paste button in import mode), the memo and the hint.
+constexpr int kPhoneWidth = 320;
 constexpr int kMargin = 10;
 constexpr int kColumnWidth = 300;
 const QRect kMessageFrame(kMargin, 10, kColumnWidth, 150);
@@ -175,17 +176,16 @@ void InputSMSViewController::viewDidLoad() {
         dateLabel_->hide();
         expireDateextView_->hide();
         CustomButton* paste = CustomizeControl::getCustomizedRechargeButton(
-            this, [this] { pasteSMSContent(); }, kPasteTitle, kPasteButtonHeight,
-            smsContetnTextView_->width());
+            this, [this] { pasteSMSContent(); }, kPasteTitle, kPasteButtonHeight, kColumnWidth);
         paste->setParent(content_);
         paste->move(dateLabel_->pos());
         paste->show();
         pasteButton_ = paste;
-        drawInputBox(smsContetnTextView_);
+        paste->resize(kColumnWidth + fieldsExtra_, kPasteButtonHeight);
     } else {
         tipsLabel_->setText(QStringLiteral("提示：备注会显示在团购条目的下方，可随时修改。"));
     }
-    drawInputBox(commetnsTextView_);
+    drawFrames();
 }
 
 void InputSMSViewController::setAsAddComments() {
@@ -319,5 +319,26 @@ bool InputSMSViewController::focusNextPrevChild(bool next) {
 void InputSMSViewController::layoutBackground() {
     const int height = std::max(0, this->height() - static_cast<int>(keyboardHeight_));
     backgroundView_->setGeometry(0, 0, width(), height);
-    content_->resize(std::max(width(), 320), kContentHeight);
+    content_->resize(std::max(width(), kPhoneWidth), kContentHeight);
+    widenFields(std::max(0, width() - kPhoneWidth));
+}
+
+void InputSMSViewController::widenFields(int extra) {
+    // The frames are those of a 320-point screen; extra width goes to every field.
+    if (extra == fieldsExtra_) return;
+    fieldsExtra_ = extra;
+    smsContetnTextView_->resize(kMessageFrame.width() + extra, kMessageFrame.height());
+    expireDateextView_->resize(kExpireFrame.width() + extra, kExpireFrame.height());
+    commetnsTextView_->resize(kMemoFrame.width() + extra, kMemoFrame.height());
+    tipsBackground_->resize(kTipsFrame.width() + extra, kTipsFrame.height());
+    tipsLabel_->resize(kTipsFrame.width() - 16 + extra, tipsLabel_->height());
+    if (pasteButton_) pasteButton_->resize(kColumnWidth + extra, kPasteButtonHeight);
+    // The framed backgrounds are composed for a size.
+    if (framesDrawn_) drawFrames();
+}
+
+void InputSMSViewController::drawFrames() {
+    framesDrawn_ = true;
+    if (type_ == kTypeImport) drawInputBox(smsContetnTextView_);
+    drawInputBox(commetnsTextView_);
 }

@@ -104,6 +104,8 @@ protected:
 private:
     void buildViews();
     void layoutBackground();
+    void widenFields(int extra);
+    void drawFrames();
     void onKeyboardVisibilityChanged();
 
     int type_ = 0;
@@ -121,6 +123,8 @@ private:
     QWidget* tipsBackground_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QWidget* pasteButton_ = nullptr;
+    int fieldsExtra_ = 0;  // points the window is wider than 320
+    bool framesDrawn_ = false;
     qreal keyboardHeight_ = 0;
     QRectF lastKeyboardFrame_;
 };

@@ -174,17 +174,20 @@ int MailViewController::numberOfRowsInSection(platform::TableView& /*tableView*/
     return static_cast<int>(mailArray_.size());
 }
 
-double MailViewController::heightForRowAtIndexPath(platform::TableView& /*tableView*/,
+double MailViewController::heightForRowAtIndexPath(platform::TableView& tableView,
                                                    const platform::IndexPath& path) {
     const TuanData* deal = mailArray_.value(path.row);
     if (!deal) return 0;
     // Measuring lays the whole message out; a reload asks for every row again, mostly for
     // texts measured before, so heights are kept by message and memo.
     const QString text = deal->tuanContent().value_or(QString());
-    const QString key = text + QChar(0x1f) + deal->comments().value_or(QStringLiteral("\x01"));
+    const int width = tableView.viewport()->width();
+    const QString key = QString::number(width) + QChar(0x1f) + text + QChar(0x1f) +
+                        deal->comments().value_or(QStringLiteral("\x01"));
     const auto known = measuredHeights_.constFind(key);
     if (known != measuredHeights_.cend()) return *known;
-    const double height = UserContentCell::measureCellHeight(text, deal->comments());
+    const double height = UserContentCell::measureCellHeight(
+        text, deal->comments(), UserContentCell::labelWidthFor(width));
     measuredHeights_.insert(key, height);
     return height;
 }
@@ -199,6 +202,8 @@ platform::TableViewCell* MailViewController::cellForRowAtIndexPath(
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setDelegate(this);
     }
+    // The cell takes the table's width before it lays the deal out.
+    cell->resize(tableView.viewport()->width(), cell->height());
     cell->setContent(mailArray_.value(path.row));
     return cell;
 }
@@ -216,4 +221,8 @@ void MailViewController::resizeEvent(QResizeEvent* event) {
     if (platform::TableView* table = mainTableView()) table->setGeometry(rect());
     // The slices are composed for the view's size: a new size needs a new composition.
     if (isViewLoaded() && event->size() != event->oldSize()) paintBackground();
+    // Row heights and cell layouts follow the width.
+    if (isViewLoaded() && event->size().width() != event->oldSize().width()) {
+        mainTableView()->reloadData();
+    }
 }
