@@ -36,8 +36,8 @@ struct Outcome {
     QString key = {};  // the stored deal's key, when imported
 };
 
-// The message of a file: its text as UTF-8, without the one line end that editors put at
-// the end of a file (a pasted message has none, and the text is the deal's key).
+// The message of a file: its text as UTF-8 without the white space around it (the line end
+// editors put at the end of a file, say), as the import screen stores a pasted message.
 std::optional<QString> readMessage(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -49,8 +49,7 @@ std::optional<QString> readMessage(const QString& path, QString* error) {
         *error = file.errorString();
         return std::nullopt;
     }
-    if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes).trimmed();
 }
 
 Outcome importFile(const QString& path, const QString& memo, const QString* lastNotice) {
