@@ -90,8 +90,8 @@ void Alert::show() {
         order.append(0);
     }
     // Escape is the cancel button; Return the first other button, else the cancel button.
-    const int defaultIndex = numberOfButtons() > (hasCancel_ ? 1 : 0) ? (hasCancel_ ? 1 : 0)
-                             : cancelButtonIndex();
+    const int defaultIndex =
+        numberOfButtons() > (hasCancel_ ? 1 : 0) ? (hasCancel_ ? 1 : 0) : cancelButtonIndex();
     for (const int index : order) {
         auto* button = new QPushButton(buttonTitles_.at(index), box);
         if (index == cancelButtonIndex()) {

@@ -19,8 +19,8 @@ void cancelPress(QWidget* holder) {
     QCoreApplication::sendEvent(holder, &cancel);
     if (!alive) return;
     const QPointF farAway(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
-    QMouseEvent release(QEvent::MouseButtonRelease, farAway, farAway, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, farAway, farAway, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(holder, &release);
 }
 

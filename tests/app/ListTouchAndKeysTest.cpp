@@ -12,9 +12,9 @@
 
 #include "DealScreenFixture.h"
 #include "app/MivoraManagerAppDelegate.h"
+#include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/NavigationItem.h"
-#include "platform/ActionSheet.h"
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
 #include "platform/UiApplication.h"
@@ -53,12 +53,10 @@ protected:
 
     // Stores a deal whose end is ten days ahead.
     static void storeDeal(const QString& text) {
-        const nlohmann::ordered_json dictionary{{"sms", text.toStdString()},
-                                                {"valid", 0},
-                                                {"expire", kNow + 10 * 86400},
-                                                {"comments", "备注："},
-                                                {"storename", "美团网"},
-                                                {"pictureID", "01"}};
+        const nlohmann::ordered_json dictionary{
+            {"sms", text.toStdString()},   {"valid", 0},
+            {"expire", kNow + 10 * 86400}, {"comments", "备注："},
+            {"storename", "美团网"},       {"pictureID", "01"}};
         ASSERT_TRUE(TuanData::addTuanData(dictionary)) << text.toStdString();
     }
 
@@ -154,8 +152,9 @@ TEST_F(ListTouchTest, ALongPressOnANumberOrLinkOpensOnlyTheDealMenu) {
 
 // Digits outside the basic plane make a number like any other: a tap offers to call it.
 TEST_F(ListTouchTest, TappingDigitsOutsideTheBasicPlaneOffersTheNumberMenu) {
-    const QString digits = QStringLiteral("\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2"
-                                          "\U0001D7D3\U0001D7D4\U0001D7D5");  // bold 1 to 7
+    const QString digits = QStringLiteral(
+        "\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2"
+        "\U0001D7D3\U0001D7D4\U0001D7D5");  // bold 1 to 7
     storeDeal(QStringLiteral("热线 %1 咨询").arg(digits));
     showList();
     DSURLLabel* label = linkLabel(digits);

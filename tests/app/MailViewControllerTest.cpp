@@ -115,8 +115,8 @@ TEST_F(MailViewControllerTest, CounterFilesOfEveryShape) {
          kEmptyNotice, "13"},
         {"blank and sign", platform::PropertyList::Dictionary{{"countKey", " +25"}}, QString(),
          "26"},
-        {"largest int", platform::PropertyList::Dictionary{{"countKey", "99999999999"}},
-         QString(), "2147483647"},
+        {"largest int", platform::PropertyList::Dictionary{{"countKey", "99999999999"}}, QString(),
+         "2147483647"},
         {"not a property list", std::nullopt, kEmptyNotice, "2"},
     };
     for (const auto& c : cases) {

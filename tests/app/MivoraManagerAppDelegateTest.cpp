@@ -232,10 +232,18 @@ TEST_F(AppDelegateTest, UpdateAlertAnswers) {
          "升级",
          {"http://u.example/a"},
          {0}},
-        {R"({"result":"ok","latestver":"v2","updateurl":17,"mustupdate":"1"})", "升级", {}, {0},
-         true, {"无法打开升级地址"}},
-        {R"({"result":"ok","latestver":"v2","updateurl":"http://u.example/a"})", "升级",
-         {"http://u.example/a"}, {}, false, {"无法打开升级地址"}},
+        {R"({"result":"ok","latestver":"v2","updateurl":17,"mustupdate":"1"})",
+         "升级",
+         {},
+         {0},
+         true,
+         {"无法打开升级地址"}},
+        {R"({"result":"ok","latestver":"v2","updateurl":"http://u.example/a"})",
+         "升级",
+         {"http://u.example/a"},
+         {},
+         false,
+         {"无法打开升级地址"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " pressing " + c.press.toStdString());

@@ -113,16 +113,16 @@ namespace {
 // However short the window, the menu's buttons keep their height and never cover each
 // other: the menu scrolls instead, and only when it has to.
 TEST(ActionSheetHeight, AShortWindowScrollsTheMenuRatherThanSqueezingIt) {
-    const QStringList others = {QStringLiteral("添加备注"), QStringLiteral("取消提醒"),
+    const QStringList others = {QStringLiteral("添加备注"),     QStringLiteral("取消提醒"),
                                 QStringLiteral("标记为已使用"), QStringLiteral("转发给好友"),
-                                QStringLiteral("删除此条目"), QStringLiteral("推荐给好友")};
+                                QStringLiteral("删除此条目"),   QStringLiteral("推荐给好友")};
     for (const int height : {480, 300, 160}) {
         SCOPED_TRACE(height);
         platform::Window window;
         window.resize(320, height);
         window.show();
-        auto* sheet = new ActionSheet(QStringLiteral("请选择操作"), nullptr,
-                                      QStringLiteral("取消"), QString(), others);
+        auto* sheet = new ActionSheet(QStringLiteral("请选择操作"), nullptr, QStringLiteral("取消"),
+                                      QString(), others);
         sheet->showInView(&window);
         QCoreApplication::processEvents();
         QList<QPushButton*> buttons = sheet->widget()->findChildren<QPushButton*>();

@@ -76,7 +76,8 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
     ParserSMS::setDebugOutput(nullptr);
     ASSERT_TRUE(ParserSMS::parse(kCoupon).recognized) << "the sample must be a coupon message";
-    const QString coupon = writeFile(QStringLiteral("coupon.txt"), " \t" + QByteArray(kCoupon) + " \r\n\r\n");
+    const QString coupon =
+        writeFile(QStringLiteral("coupon.txt"), " \t" + QByteArray(kCoupon) + " \r\n\r\n");
     QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
                              QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--memo"),
                              QStringLiteral("给妈妈")};

@@ -66,10 +66,18 @@ TEST(IntValue, ReadsTheLeadingIntegerLikeThePlatform) {
         const char16_t* text;
         int value;
     } cases[] = {
-        {u"12abc", 12},       {u"  -7", -7},           {u"+3", 3},
-        {u"\t\n 42 7", 42},    {u"abc", 0},             {u"", 0},
-        {u"-", 0},            {u"\u0663", 0},          {u"\uff11\uff12", 0},
-        {u"007", 7},          {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN},
+        {u"12abc", 12},
+        {u"  -7", -7},
+        {u"+3", 3},
+        {u"\t\n 42 7", 42},
+        {u"abc", 0},
+        {u"", 0},
+        {u"-", 0},
+        {u"\u0663", 0},
+        {u"\uff11\uff12", 0},
+        {u"007", 7},
+        {u"99999999999", INT_MAX},
+        {u"-99999999999", INT_MIN},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -61,9 +61,9 @@ UserContentCell* showCells(const std::vector<SampleDeal>& samples) {
         const int width = screen->window()->width();
         cell->resize(width, cell->height());
         cell->setContent(deal);
-        const int height = int(
-            UserContentCell::measureCellHeight(deal->tuanContent().value_or(QString()),
-                                               deal->comments(), UserContentCell::labelWidthFor(width)));
+        const int height = int(UserContentCell::measureCellHeight(
+            deal->tuanContent().value_or(QString()), deal->comments(),
+            UserContentCell::labelWidthFor(width)));
         cell->setGeometry(0, y, width, height);
         cell->show();
         y += height;

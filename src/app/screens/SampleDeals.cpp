@@ -63,8 +63,8 @@ void SampleDeals::seed() {
     for (const Sample& sample : kSamples) {
         const QString text = QString::fromUtf8(sample.text);
         if (TuanData::getTuanData(text)) continue;
-        nlohmann::ordered_json deal = makeDealDictionary(
-            ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
+        nlohmann::ordered_json deal =
+            makeDealDictionary(ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
         deal["valid"] = 0;
         deal["expire"] = endOfDay(sample.daysLeft);
         TuanData::addTuanData(deal);

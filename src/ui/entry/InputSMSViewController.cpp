@@ -305,7 +305,7 @@ void InputSMSViewController::resizeEvent(QResizeEvent* event) {
 bool InputSMSViewController::focusNextPrevChild(bool next) {
     QWidget* focused = focusWidget();
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    QPlainTextEdit* other = focused == smsContetnTextView_    ? commetnsTextView_
+    QPlainTextEdit* other = focused == smsContetnTextView_ ? commetnsTextView_
                             : focused == commetnsTextView_ ? smsContetnTextView_
                                                            : nullptr;
     if (other) {

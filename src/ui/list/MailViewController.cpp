@@ -136,7 +136,8 @@ void MailViewController::promptRecommend() {
     } else if (value < kQuietFromCount && mailArray_.isEmpty()) {
         GeneralTool::showAlertViewWithTitle(kEmptyListNotice);
     }
-    platform::PropertyList::writeDictionary(path, {{key, QString::number(value == INT_MAX ? value : value + 1)}});
+    platform::PropertyList::writeDictionary(
+        path, {{key, QString::number(value == INT_MAX ? value : value + 1)}});
 }
 
 void MailViewController::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
@@ -186,8 +187,8 @@ double MailViewController::heightForRowAtIndexPath(platform::TableView& tableVie
                         deal->comments().value_or(QStringLiteral("\x01"));
     const auto known = measuredHeights_.constFind(key);
     if (known != measuredHeights_.cend()) return *known;
-    const double height = UserContentCell::measureCellHeight(
-        text, deal->comments(), UserContentCell::labelWidthFor(width));
+    const double height = UserContentCell::measureCellHeight(text, deal->comments(),
+                                                             UserContentCell::labelWidthFor(width));
     measuredHeights_.insert(key, height);
     return height;
 }

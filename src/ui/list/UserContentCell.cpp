@@ -123,8 +123,7 @@ qreal UserContentCell::labelWidthFor(int cellWidth) {
 }
 
 qreal UserContentCell::measureCellHeight(const QString& text,
-                                         const std::optional<QString>& comments,
-                                         qreal labelWidth) {
+                                         const std::optional<QString>& comments, qreal labelWidth) {
     // Laid out in a scratch view exactly as setMailContent() lays out the cell's own.
     DSURLView scratch;
     scratch.setFrameOriginY(kTextTop);

@@ -208,8 +208,8 @@ TEST_F(InputSMSTest, PastedLineBreaksSurviveEditsAndTypedOnesAreLineFeeds) {
 
 // Tab goes between the message and the memo instead of typing a tab.
 TEST_F(InputSMSTest, TabMovesBetweenMessageAndMemo) {
-    for (const int type : {InputSMSViewController::kTypeImport,
-                           InputSMSViewController::kTypeComments}) {
+    for (const int type :
+         {InputSMSViewController::kTypeImport, InputSMSViewController::kTypeComments}) {
         SCOPED_TRACE(type);
         InputSMSViewController* screen = open(type);
         QPlainTextEdit* message = screen->smsContetnTextView();
