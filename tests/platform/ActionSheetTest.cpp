@@ -131,7 +131,9 @@ TEST(ActionSheetHeight, AShortWindowScrollsTheMenuRatherThanSqueezingIt) {
                   [](const QPushButton* a, const QPushButton* b) { return a->y() < b->y(); });
         for (qsizetype i = 0; i < buttons.size(); ++i) {
             EXPECT_GE(buttons[i]->height(), 42) << i;
-            if (i > 0) EXPECT_GE(buttons[i]->y(), buttons[i - 1]->geometry().bottom()) << i;
+            if (i > 0) {
+                EXPECT_GT(buttons[i]->y(), buttons[i - 1]->geometry().bottom()) << i;
+            }
         }
         auto* scroll = sheet->widget()->findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
