@@ -180,11 +180,14 @@ double MailViewController::heightForRowAtIndexPath(platform::TableView& tableVie
     const TuanData* deal = mailArray_.value(path.row);
     if (!deal) return 0;
     // Measuring lays the whole message out; a reload asks for every row again, mostly for
-    // texts measured before, so heights are kept by message and memo.
+    // texts measured before, so heights are kept by message and memo, for one width.
     const QString text = deal->tuanContent().value_or(QString());
     const int width = tableView.viewport()->width();
-    const QString key = QString::number(width) + QChar(0x1f) + text + QChar(0x1f) +
-                        deal->comments().value_or(QStringLiteral("\x01"));
+    if (width != measuredWidth_) {
+        measuredHeights_.clear();
+        measuredWidth_ = width;
+    }
+    const QString key = text + QChar(0x1f) + deal->comments().value_or(QStringLiteral("\x01"));
     const auto known = measuredHeights_.constFind(key);
     if (known != measuredHeights_.cend()) return *known;
     const double height = UserContentCell::measureCellHeight(text, deal->comments(),

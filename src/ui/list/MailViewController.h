@@ -79,5 +79,6 @@ private:
 
     QList<TuanData*> mailArray_;
     QHash<QString, double> measuredHeights_;  // by message, separator, memo
+    int measuredWidth_ = -1;                  // the table width they were measured at
     QWidget* backgroundView_ = nullptr;
 };
