@@ -16,6 +16,7 @@
 #include "app/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
+#include "platform/MessageComposer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushRegistry.h"
 #include "platform/UiApplication.h"
@@ -38,6 +39,23 @@ const QString kUpgradeTitle = QStringLiteral("升级");
 const QString kMandatory = QStringLiteral("1");
 constexpr int kUpgradeIndex = 1;
 const QString kCannotOpenUpdate = QStringLiteral("无法打开升级地址");
+
+// Escape: a screen presented over the stack (the text-message composer) closes first, as
+// its own cancel button closes it; otherwise the top screen goes, as its return button does.
+void goBackOneScreen() {
+    ViewManager& views = ViewManager::singletonManager();
+    CNavigationController* top = views.topNavView();
+    if (!top) return;
+    if (platform::ViewController* presented = top->modalViewController()) {
+        if (auto* composer = qobject_cast<platform::MessageComposer*>(presented)) {
+            composer->cancel();
+        } else {
+            presented->dismissModalViewController(true);
+        }
+        return;
+    }
+    views.dismissModalView();
+}
 
 MivoraManagerAppDelegate::ExitHandler& exitHandler() {
     static MivoraManagerAppDelegate::ExitHandler handler;
@@ -109,8 +127,7 @@ bool MivoraManagerAppDelegate::didFinishLaunchingWithOptions() {
 void MivoraManagerAppDelegate::processAfterLoginSuccessfully() {
     auto* first = new MailViewController;
     window_ = std::make_unique<platform::Window>();
-    // Escape goes back one screen, as the return button does.
-    window_->setEscapeAction([] { ViewManager::singletonManager().dismissModalView(); });
+    window_->setEscapeAction(goBackOneScreen);
     latest_ = new CTabNavigationController(first, window_.get());
     CNavigationController::setNavTitle(first, kRootTitle);
     auto* layout = new QVBoxLayout(window_.get());

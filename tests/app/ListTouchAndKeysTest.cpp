@@ -14,6 +14,7 @@
 #include "app/MivoraManagerAppDelegate.h"
 #include "platform/ActionSheet.h"
 #include "platform/Alert.h"
+#include "platform/MessageComposer.h"
 #include "platform/NavigationItem.h"
 #include "platform/Pasteboard.h"
 #include "platform/TableView.h"
@@ -21,6 +22,7 @@
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
 #include "ui/list/UserContentCell.h"
+#include "ui/share/RecommendViewController.h"
 #include "ui/text/DSURLLabel.h"
 #include "ui/text/DSURLView.h"
 #include "ui/text/LineBreakLabel.h"
@@ -261,6 +263,20 @@ TEST_F(DesktopKeysTest, EscapeClosesWhatIsOnTopAndReturnConfirmsAnAlert) {
     app->latest()->topViewController()->findChild<QPlainTextEdit*>()->setFocus();
     type(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return app->latest()->topViewController() == list; }));
+
+    // The composer over the recommend screen closes as its cancel button closes it (which,
+    // opened from the recommend screen, goes back to the list).
+    platform::MessageComposer::setBackend(
+        std::make_unique<platform::MessageComposer::CommandBackend>(QStringLiteral("true")));
+    dealMenu(QStringLiteral("推荐Mivora管家给好友"));
+    auto* recommend = qobject_cast<RecommendViewController*>(app->latest()->topViewController());
+    ASSERT_NE(recommend, nullptr);
+    recommend->cellClick(QStringLiteral("推荐给手机联系人"));
+    ASSERT_NE(app->latest()->modalViewController(), nullptr);
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->latest()->modalViewController() == nullptr; }));
+    EXPECT_EQ(app->latest()->topViewController(), list);
+    platform::MessageComposer::setBackend(nullptr);
 
     dealMenu(QStringLiteral("删除此条目"));
     ASSERT_EQ(platform::Alert::visibleAlerts().size(), 1);
