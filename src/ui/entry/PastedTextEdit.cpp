@@ -5,6 +5,8 @@
 #include <QTextBlockUserData>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace {
 
 // The line break that ends the block before the one that carries it.
