@@ -37,9 +37,9 @@ struct Outcome {
     QString key = {};  // the stored deal's key, when imported
 };
 
-// The message of a file: its text as UTF-8, without the one line end that editors put at
-// the end of a file (a pasted message has none, and the text is the deal's key). Reads no
-// more than a message may hold, its line end and one byte more; *tooLong tells a longer file.
+// The message of a file: its text as UTF-8 without the white space around it (the line end
+// editors put at the end of a file, say), as the import screen stores a pasted message. Reads
+// no more than a message may hold, a line end and one byte more; *tooLong tells a longer file.
 std::optional<QString> readMessage(const QString& path, QString* error, bool* tooLong) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -54,7 +54,7 @@ std::optional<QString> readMessage(const QString& path, QString* error, bool* to
     }
     if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
     *tooLong = bytes.size() > kLimit;
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes).trimmed();
 }
 
 // The parser reads a message up to its first NUL byte, and that is the text stored (see

@@ -51,8 +51,10 @@ void acknowledge(const Json& entry, const QString& key,
         if (id != entry.end() && id->is_string()) TuanData::applyValues(Json{{"id", *id}}, deal);
         return;
     }
-    deal->setSynchronized(true);
+    // The values first, then the mark by the text that was sent: an answer that renames the
+    // deal ("sms") leaves it unsynchronised, as the service filed it under the old text.
     TuanData::applyValues(entry, deal);
+    if (deal->tuanContent() == key) deal->setSynchronized(true);
 }
 
 }  // namespace

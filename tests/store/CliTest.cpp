@@ -77,7 +77,8 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
     ParserSMS::setDebugOutput(nullptr);
     ASSERT_TRUE(ParserSMS::parse(kCoupon).recognized) << "the sample must be a coupon message";
-    const QString coupon = writeFile(QStringLiteral("coupon.txt"), QByteArray(kCoupon) + "\r\n");
+    const QString coupon =
+        writeFile(QStringLiteral("coupon.txt"), " \t" + QByteArray(kCoupon) + " \r\n\r\n");
     QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
                              QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--memo"),
                              QStringLiteral("给妈妈")};
@@ -90,7 +91,7 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     EXPECT_EQ(second.out, coupon + QStringLiteral(": 此团购已经存在\n"));
 
     const TuanData* deal = TuanData::getTuanData(QString::fromUtf8(kCoupon));
-    ASSERT_NE(deal, nullptr);  // the line end of the file is not part of the key
+    ASSERT_NE(deal, nullptr);  // the white space around the message is not part of the key
     EXPECT_EQ(deal->comments(), QStringLiteral("备注：给妈妈"));
     EXPECT_EQ(deal->tuanWebsite(), QStringLiteral("美团网"));
     EXPECT_EQ(deal->tuanState(), TuanData::kStateActive);

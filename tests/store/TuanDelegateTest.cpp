@@ -134,6 +134,20 @@ TEST_F(TuanDelegateTest, TheServicesOtherValuesOverwriteTheStoredOnes) {
     EXPECT_EQ(stored->synchronized(), true);
 }
 
+TEST_F(TuanDelegateTest, AnAnswerThatRenamesTheDealLeavesItUnsynchronised) {
+    addDeal(QStringLiteral("deal"), endOfDay(3));
+    fixture.replyToAll(
+        FixtureReply::answer(R"({"result":"ok","ids":[{"id":"81","sms":"renamed"}]})"));
+    ASSERT_TRUE(waitForEnd(delegate().addRecordToServer({deal("deal")})));
+
+    reopen();
+    EXPECT_EQ(deal("deal"), nullptr);
+    const TuanData* renamed = deal("renamed");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->recordid(), QStringLiteral("81"));
+    EXPECT_EQ(renamed->synchronized(), false);
+}
+
 TEST_F(TuanDelegateTest, ADealNeverAcknowledgedIsUploadedAgainWithItsUseTime) {
     addDeal(QStringLiteral("deal"), endOfDay(3));
     ASSERT_TRUE(TuanData::markAsUsed(QStringLiteral("deal"), true));

@@ -42,6 +42,8 @@ public:
     // In order: the bases' loading, refreshViewData(), initializeBackground(), no
     // separators, the two observations, uploadUnsynchorizedData(), promptRecommend().
     void viewDidLoad() override;
+    // Gives the list the keyboard focus, so that the scrolling keys work at once.
+    void viewWillAppear(bool animated) override;
 
     // Reads the deal list from the store again and reloads the table.
     void refreshViewData() override;
@@ -81,6 +83,7 @@ private:
 
     QList<TuanData*> mailArray_;
     QHash<QString, double> measuredHeights_;  // by message, separator, memo
+    int measuredWidth_ = -1;                  // the table width they were measured at
     QWidget* backgroundView_ = nullptr;
     QPointer<BatchUpload> upload_;  // the upload under way, a child of this screen
 };
