@@ -37,6 +37,12 @@ void ServerProcess::kill() {
     QObject::disconnect(&process_, nullptr, nullptr, nullptr);
 }
 
+bool ServerProcess::waitForExit() {
+    const bool ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(10000);
+    log_ += process_.readAllStandardError();
+    return ended;
+}
+
 QStringList ServerProcess::logLines() const {
     return QString::fromUtf8(log_).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -19,6 +19,14 @@ public:
     // Ends the process at once (SIGKILL), as a crash or a power cut of its machine would.
     void kill();
 
+    // The process id while it runs; its exit status once it has ended (-1 while it runs).
+    qint64 pid() const { return process_.processId(); }
+    int exitCode() const {
+        return process_.state() == QProcess::NotRunning ? process_.exitCode() : -1;
+    }
+    // Waits for the process to end by itself; false when it did not within 10 s.
+    bool waitForExit();
+
     // The port it listens on, from its start line.
     quint16 port() const { return port_; }
     // Its log lines so far.
