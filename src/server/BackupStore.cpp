@@ -149,6 +149,8 @@ bool makePrivateFile(const QString& path, QString* error) {
     return ok;
 }
 
+constexpr qsizetype kDeviceCacheSize = 100'000;
+
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("vidi-server-%1").arg(++counter);
@@ -356,6 +358,9 @@ bool BackupStore::recordActivation(const Device& device, const std::optional<QSt
 }
 
 std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {
+    if (const auto known = knownDevices_.constFind(device.sn); known != knownDevices_.cend()) {
+        return *known;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         findDevice_.addBindValue(device.sn);
         if (!findDevice_.exec()) {
@@ -365,6 +370,7 @@ std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {
         if (findDevice_.next()) {
             const qint64 id = findDevice_.value(0).toLongLong();
             findDevice_.finish();
+            devicesInTransaction_.insert(device.sn, id);
             return id;
         }
         findDevice_.finish();
@@ -399,13 +405,22 @@ bool BackupStore::begin() {
 }
 
 bool BackupStore::commit() {
-    if (db_.commit()) return true;
+    if (db_.commit()) {
+        // Bounded: a server with more devices than this looks the rest up.
+        if (knownDevices_.size() + devicesInTransaction_.size() > kDeviceCacheSize) {
+            knownDevices_.clear();
+        }
+        knownDevices_.insert(devicesInTransaction_);
+        devicesInTransaction_.clear();
+        return true;
+    }
     lastError_ = describe(db_.lastError());
     rollback();
     return false;
 }
 
 void BackupStore::rollback() {
+    devicesInTransaction_.clear();
     db_.rollback();
     reconnectIfLost();
 }

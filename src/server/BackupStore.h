@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -105,6 +106,11 @@ private:
     bool createOrUpdateSchema(const DatabaseLocation& location, QString* error, bool* refused);
     std::optional<qint64> deviceId(const Device& device, qint64 now);
     bool fail(const QSqlQuery& query);
+
+    // Device ids by sn: a device is never removed, so once its row is committed its id holds.
+    // Ids met inside a transaction join the cache only when it commits.
+    QHash<QString, qint64> knownDevices_;
+    QHash<QString, qint64> devicesInTransaction_;
 
     QString connectionName_;
     QSqlDatabase db_;
