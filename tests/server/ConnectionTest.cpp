@@ -123,6 +123,39 @@ TEST_P(ConnectionTest, AClientThatHalfClosesAfterItsRequestsGetsEveryAnswer) {
     EXPECT_EQ(database->deals().size(), 40u);
 }
 
+TEST(ServerDescriptorTest, ConnectionsAreRefusedBeforeDescriptorsRunOut) {
+    // 64 descriptors: 32 and 4 per worker stay back, 24 are for connections.
+    const QTemporaryDir folder;
+    ServerProcess server;
+    ASSERT_TRUE(server.start(
+        {"--port", "0", "--workers", "2", "--db", folder.filePath(QStringLiteral("s.sqlite"))}, {},
+        64))
+        << server.logLines().join(u'\n').toStdString();
+    EXPECT_FALSE(server.logLinesWith(QStringLiteral("at most 24 connections")).isEmpty())
+        << server.logLines().join(u'\n').toStdString();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<RawClient>(server.port()));
+        clients.back()->send("GET /fvandel.php?ac=active&sn=d" + QByteArray::number(i));
+    }
+    testsupport::spinEventLoop(milliseconds(500));
+    int refused = 0;
+    for (const auto& client : clients) {
+        if (!client->closedByServer()) continue;
+        ++refused;
+        EXPECT_TRUE(client->received().endsWith(R"({"result":"err","errtype":14})"));
+    }
+    EXPECT_EQ(refused, 16);
+    // The held ones finish their requests and are answered.
+    for (int i = 0; i < 40; ++i) {
+        if (clients[i]->closedByServer()) continue;
+        clients[i]->send(" HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(clients[i]->waitForAnswer()) << i;
+        EXPECT_TRUE(clients[i]->received().startsWith("HTTP/1.1 200 ")) << i;
+    }
+    EXPECT_TRUE(server.logLinesWith(QStringLiteral("out of file descriptors")).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, ConnectionTest, testing::Values(DatabaseLocation::Engine::SQLite),
                          engineName);
 

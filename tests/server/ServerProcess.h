@@ -14,8 +14,10 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts vidi-server with the arguments and extra environment ("NAME=value") and waits
-    // until it listens; false when it did not (the log says why).
-    bool start(const QStringList& arguments, const QStringList& environment = {});
+    // until it listens; false when it did not (the log says why). descriptorLimit, when not
+    // 0, is the child's limit on open files (as "ulimit -n" sets it).
+    bool start(const QStringList& arguments, const QStringList& environment = {},
+               int descriptorLimit = 0);
     // Ends the process at once (SIGKILL), as a crash or a power cut of its machine would.
     void kill();
 
