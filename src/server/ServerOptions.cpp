@@ -27,6 +27,10 @@ const char kMoreHelp[] =
     "  PATH                                    an SQLite file (made when missing)\n"
     "  postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME[?host=SOCKET_DIR&sslmode=MODE]\n"
     "\n"
+    "Exit status: 2 for a usage error, 1 when the database cannot be reached or the port\n"
+    "cannot be taken, 3 when the database is refused (damaged, holding other tables, or\n"
+    "written by a newer vidi-server) and left untouched.\n"
+    "\n"
     "Point the app or vidi-cli at the server with --service http://ADDRESS:PORT.\n"
     "Each request writes one line to standard error. See the README for the errtype list.\n";
 
