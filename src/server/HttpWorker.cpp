@@ -366,11 +366,15 @@ void HttpWorker::dispatch(Connection& connection) {
 }
 
 void HttpWorker::deliver(std::uint64_t id, ServiceAnswer answer) {
-    // On a writer's thread: hand over, and wake the loop.
+    // On a writer's thread: hand over, and wake the loop unless a wake-up is pending already
+    // (the loop takes every answer waiting when it wakes).
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(deliveredMutex_);
+        wasEmpty = delivered_.empty();
         delivered_.emplace_back(id, std::move(answer));
     }
+    if (!wasEmpty) return;
     const std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
 }

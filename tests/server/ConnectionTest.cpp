@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,23 +85,29 @@ TEST_P(ConnectionTest, ConnectionsPastTheLimitAreRefusedAndTheServerGoesOn) {
     ServiceSettings settings;
     settings.maxConnections = 4;
     startServer(settings);
+    // Four connections, each answered once (so surely accepted) and kept alive.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(std::make_unique<RawClient>(port()));
-        held.back()->send("GET /fvandel.php");  // a head begun: accepted and held
+        held.back()->send("GET /fvandel.php?ac=active" + suffix() +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(held.back()->waitForAnswer());
     }
-    testsupport::spinEventLoop(milliseconds(300));
     RawClient refused(port());
     ASSERT_TRUE(refused.waitForClose());
     EXPECT_TRUE(refused.received().startsWith("HTTP/1.1 503 ")) << refused.received().toStdString();
     EXPECT_TRUE(refused.received().endsWith(R"({"result":"err","errtype":14})"));
 
-    held.pop_back();  // one leaves: there is room again
-    testsupport::spinEventLoop(milliseconds(300));
-    RawClient served(port());
-    served.send(uploadRequest("子券 2"));
-    ASSERT_TRUE(served.waitForAnswer());
-    EXPECT_TRUE(served.received().startsWith("HTTP/1.1 200 ")) << served.received().toStdString();
+    held.pop_back();  // one leaves: once the server has seen it go, there is room again
+    QByteArray answer;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        RawClient served(port());
+        served.send(uploadRequest("子券 2"));
+        if (!served.waitForAnswer()) return false;
+        answer = served.received();
+        return !answer.startsWith("HTTP/1.1 503 ");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.toStdString();
     EXPECT_EQ(database->deals().size(), 1u);
 }
 
@@ -138,14 +145,17 @@ TEST(ServerDescriptorTest, ConnectionsAreRefusedBeforeDescriptorsRunOut) {
         clients.push_back(std::make_unique<RawClient>(server.port()));
         clients.back()->send("GET /fvandel.php?ac=active&sn=d" + QByteArray::number(i));
     }
-    testsupport::spinEventLoop(milliseconds(500));
-    int refused = 0;
+    const auto refusedCount = [&] {
+        return std::count_if(clients.begin(), clients.end(),
+                             [](const auto& client) { return client->closedByServer(); });
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return refusedCount() >= 16; }));
+    testsupport::spinEventLoop(milliseconds(300));
+    EXPECT_EQ(refusedCount(), 16);
     for (const auto& client : clients) {
         if (!client->closedByServer()) continue;
-        ++refused;
         EXPECT_TRUE(client->received().endsWith(R"({"result":"err","errtype":14})"));
     }
-    EXPECT_EQ(refused, 16);
     // The held ones finish their requests and are answered.
     for (int i = 0; i < 40; ++i) {
         if (clients[i]->closedByServer()) continue;
