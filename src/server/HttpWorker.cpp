@@ -274,12 +274,15 @@ void HttpWorker::handleEvent(std::uint64_t id, std::uint32_t events) {
             if (events & EPOLLHUP) return close(id);
             return flush(connection);
         case Connection::Phase::Draining: {
-            char buffer[4096];
-            for (;;) {
+            // A bounded amount per wake-up, so that a client sending without end cannot
+            // hold the worker from its other connections; its linger deadline ends it.
+            char buffer[16384];
+            for (int i = 0; i < 16; ++i) {
                 const ssize_t n = ::read(connection.fd, buffer, sizeof buffer);
                 if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return close(id);
-                if (n < 0) return;
+                if (n < 0 && errno == EAGAIN) return;
             }
+            return;
         }
         case Connection::Phase::InService:
             // Nobody left to answer.
@@ -297,7 +300,11 @@ void HttpWorker::handleEvent(std::uint64_t id, std::uint32_t events) {
 void HttpWorker::readFrom(Connection& connection) {
     const std::uint64_t id = connection.id;
     char buffer[kReadChunk];
-    while (connection.phase == Connection::Phase::Reading && !connection.inputClosed) {
+    // A bounded amount per wake-up (level-triggered epoll calls again), so that one busy
+    // client does not hold the worker from its other connections.
+    for (int reads = 0;
+         reads < 16 && connection.phase == Connection::Phase::Reading && !connection.inputClosed;
+         ++reads) {
         const ssize_t n = ::read(connection.fd, buffer, sizeof buffer);
         if (n > 0) {
             connection.input.append(buffer, n);
