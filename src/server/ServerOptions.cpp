@@ -20,6 +20,7 @@ const char kMoreHelp[] =
     "\nEnvironment: VIDI_SERVER_LISTEN, VIDI_SERVER_PORT, VIDI_SERVER_DB,\n"
     "VIDI_SERVER_LATEST_VERSION, VIDI_SERVER_UPDATE_URL, VIDI_SERVER_MUST_UPDATE (1 or 0),\n"
     "VIDI_SERVER_UPDATE_INFO, VIDI_SERVER_SQLITE_SYNC, VIDI_SERVER_WORKERS,\n"
+    "VIDI_SERVER_DB_CONNECTIONS, "
     "VIDI_SERVER_GROUP_WAIT_MS, VIDI_SERVER_HEAD_TIMEOUT, VIDI_SERVER_BODY_TIMEOUT,\n"
     "VIDI_SERVER_MAX_CONNECTIONS.\n"
     "\n"
@@ -102,9 +103,14 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                                   QStringLiteral("MODE"));
     const QCommandLineOption workers(
         QStringLiteral("workers"),
-        QStringLiteral("Threads that handle requests; on PostgreSQL also its connections "
-                       "(default %1 here: the cores, 2 to 16).")
+        QStringLiteral("Threads that read and answer requests (default %1 here: the cores, "
+                       "2 to 16).")
             .arg(defaultWorkers()),
+        QStringLiteral("N"));
+    const QCommandLineOption connections(
+        QStringLiteral("db-connections"),
+        QStringLiteral("PostgreSQL connections that write, each committing its own groups "
+                       "(default 8; SQLite always writes through one)."),
         QStringLiteral("N"));
     const QCommandLineOption groupWait(
         QStringLiteral("group-wait"),
@@ -126,7 +132,7 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                        "descriptor limit)."),
         QStringLiteral("N"));
     parser.addOptions({help, version, listen, port, db, latest, url, must, info, sync, workers,
-                       groupWait, headTimeout, bodyTimeout, maxConnections});
+                       connections, groupWait, headTimeout, bodyTimeout, maxConnections});
 
     if (!parser.parse(arguments)) return fail(message, parser.errorText());
     if (parser.isSet(help)) {
@@ -181,6 +187,15 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                     QStringLiteral("--workers: a whole number from 1 to 256, not ") + workersText);
     }
     service.workers = int(*workerCount);
+    const QString connectionText =
+        setting(parser, connections, "VIDI_SERVER_DB_CONNECTIONS", QStringLiteral("8"));
+    const std::optional<double> connectionCount = number(connectionText, 1, 256);
+    if (!connectionCount || *connectionCount != std::floor(*connectionCount)) {
+        return fail(message,
+                    QStringLiteral("--db-connections: a whole number from 1 to 256, not ") +
+                        connectionText);
+    }
+    service.databaseConnections = int(*connectionCount);
     const QString waitText =
         setting(parser, groupWait, "VIDI_SERVER_GROUP_WAIT_MS", QStringLiteral("0"));
     const std::optional<double> wait = number(waitText, 0, 1000);
@@ -207,12 +222,12 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
     service.bodyTimeoutMs = qint64(std::llround(*body * 1000));
     const QString connectionsText =
         setting(parser, maxConnections, "VIDI_SERVER_MAX_CONNECTIONS", QStringLiteral("1000"));
-    const std::optional<double> connections = number(connectionsText, 1, 1 << 20);
-    if (!connections || *connections != std::floor(*connections)) {
+    const std::optional<double> openConnections = number(connectionsText, 1, 1 << 20);
+    if (!openConnections || *openConnections != std::floor(*openConnections)) {
         return fail(message, QStringLiteral("--max-connections: a whole number from 1, not ") +
                                  connectionsText);
     }
-    service.maxConnections = int(*connections);
+    service.maxConnections = int(*openConnections);
 
     *options = result;
     return Outcome::Run;

@@ -27,9 +27,12 @@ struct ServiceSettings {
     // lowers it to what its descriptor limit leaves room for.
     int maxConnections = 1000;
 
-    // Threads that read and answer requests; on PostgreSQL also the number of connections
-    // that write. SQLite always writes through one connection.
+    // Threads that read and answer requests.
     int workers = 2;
+    // PostgreSQL connections that write, each committing its own groups: more of them keep
+    // more commits in flight while each waits for its WAL flush. SQLite always writes
+    // through one connection.
+    int databaseConnections = 8;
     // How long a writer waits for more writes to join a group before committing it.
     qint64 groupWaitUs = 0;
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-// Descriptors kept back from connections: the database's files or connections, epoll and
-// wake-up descriptors, the log, and a margin.
-int reservedDescriptors(int workers) {
-    return 32 + 4 * workers;
+// Descriptors kept back from connections: a margin for the process's own (the log, the
+// SQLite files), each worker's epoll and wake-up descriptors, the database connections.
+int reservedDescriptors(const ServiceSettings& settings) {
+    return 32 + 4 * std::max(1, settings.workers) + std::max(1, settings.databaseConnections);
 }
 
 int descriptorLimit() {
@@ -34,7 +34,7 @@ VidiServer::VidiServer(const BackupService& service, CommitQueue& queue) : queue
     shared_.bodyTimeout = std::chrono::milliseconds(settings.bodyTimeoutMs);
     const int workers = std::max(1, settings.workers);
     shared_.maxConnections = std::max(
-        1, std::min(settings.maxConnections, descriptorLimit() - reservedDescriptors(workers)));
+        1, std::min(settings.maxConnections, descriptorLimit() - reservedDescriptors(settings)));
     for (int i = 0; i < workers; ++i) workers_.push_back(std::make_unique<HttpWorker>(shared_));
 }
 

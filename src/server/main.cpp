@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     }
     CommitQueue queue;
     bool refused = false;
-    if (!queue.start(*location, {options.sqliteFullSync}, options.service.workers,
+    if (!queue.start(*location, {options.sqliteFullSync}, options.service.databaseConnections,
                      std::chrono::microseconds(options.service.groupWaitUs), &message, &refused)) {
         // A damaged or foreign database is left alone and has its own status, so that a
         // supervisor does not simply start the server on it again.

@@ -131,14 +131,15 @@ TEST_P(ConnectionTest, AClientThatHalfClosesAfterItsRequestsGetsEveryAnswer) {
 }
 
 TEST(ServerDescriptorTest, ConnectionsAreRefusedBeforeDescriptorsRunOut) {
-    // 64 descriptors: 32 and 4 per worker stay back, 24 are for connections.
+    // 64 descriptors: 32, 4 per worker and 1 per database connection stay back; 16 are for
+    // connections.
     const QTemporaryDir folder;
     ServerProcess server;
-    ASSERT_TRUE(server.start(
-        {"--port", "0", "--workers", "2", "--db", folder.filePath(QStringLiteral("s.sqlite"))}, {},
-        64))
+    ASSERT_TRUE(server.start({"--port", "0", "--workers", "2", "--db-connections", "8", "--db",
+                              folder.filePath(QStringLiteral("s.sqlite"))},
+                             {}, 64))
         << server.logLines().join(u'\n').toStdString();
-    EXPECT_FALSE(server.logLinesWith(QStringLiteral("at most 24 connections")).isEmpty())
+    EXPECT_FALSE(server.logLinesWith(QStringLiteral("at most 16 connections")).isEmpty())
         << server.logLines().join(u'\n').toStdString();
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 40; ++i) {
@@ -149,9 +150,9 @@ TEST(ServerDescriptorTest, ConnectionsAreRefusedBeforeDescriptorsRunOut) {
         return std::count_if(clients.begin(), clients.end(),
                              [](const auto& client) { return client->closedByServer(); });
     };
-    EXPECT_TRUE(testsupport::waitUntil([&] { return refusedCount() >= 16; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return refusedCount() >= 24; }));
     testsupport::spinEventLoop(milliseconds(300));
-    EXPECT_EQ(refusedCount(), 16);
+    EXPECT_EQ(refusedCount(), 24);
     for (const auto& client : clients) {
         if (!client->closedByServer()) continue;
         EXPECT_TRUE(client->received().endsWith(R"({"result":"err","errtype":14})"));

@@ -31,6 +31,8 @@ TEST(ServerOptionsTest, ReadsTheConcurrencyAndTimeLimitSettings) {
         {{}, "VIDI_SERVER_WORKERS=3", true, 3, 0, 10000, 60000, 1000},
         {{"--workers", "5"}, "VIDI_SERVER_WORKERS=3", true, 5, 0, 10000, 60000, 1000},
         {{}, "VIDI_SERVER_GROUP_WAIT_MS=2", true, -1, 2000, 10000, 60000, 1000},
+        {{"--db-connections", "0"}, "", false},
+        {{}, "VIDI_SERVER_DB_CONNECTIONS=many", false},
         {{"--workers", "0"}, "", false},
         {{"--workers", "2.5"}, "", false},
         {{"--group-wait", "-1"}, "", false},

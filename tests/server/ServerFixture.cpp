@@ -54,7 +54,7 @@ void ServerFixture::startServer(const ServiceSettings& settings) {
     ASSERT_TRUE(location) << error.toStdString();
     queue = std::make_unique<CommitQueue>();
     bool refused = false;
-    ASSERT_TRUE(queue->start(*location, {}, settings.workers,
+    ASSERT_TRUE(queue->start(*location, {}, settings.databaseConnections,
                              std::chrono::microseconds(settings.groupWaitUs), &error, &refused))
         << error.toStdString();
     service = std::make_unique<BackupService>(settings);
