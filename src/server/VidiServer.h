@@ -1,39 +1,43 @@
 #pragma once
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QString>
 
-#include "server/BackupService.h"
+#include <memory>
+#include <vector>
 
-// The HTTP face of the backup service, on Qt HttpServer: every request goes to
-// BackupService, and its answer is sent as UTF-8 JSON ("Content-Type: application/json")
-// with a matching status (200 for "ok"; 400, 404, 405, 413 or 500 for "err"). Requests
-// larger than the limits are refused before they are read (ConnectionGuard).
+#include "server/BackupService.h"
+#include "server/CommitQueue.h"
+#include "server/HttpWorker.h"
+
+// The HTTP face of the backup service: one listening socket and a few HttpWorker threads
+// behind it. Each request goes to BackupService; writes are committed in groups by the
+// CommitQueue, and every answer is sent as UTF-8 JSON ("Content-Type: application/json")
+// with a matching status (200 for "ok"; 400, 404, 405, 408, 413, 500 or 503 for "err") only
+// once it is final. The limits and time-outs are the service's settings (ServiceSettings).
 //
 // Each request writes one line to the log (platform::log): time, method, action, sn,
 // status, result with its errtype, and the time taken. Query values other than the action
 // and a well-formed sn, and the deals' texts, are never logged.
-//
-// Built on QAbstractHttpServer rather than QHttpServer's router: one address serves every
-// action, and the stall hook needs to leave a request without an answer. Runs on the thread
-// that made it, the same as the store's.
-class VidiServer : public QAbstractHttpServer {
-    Q_OBJECT
+class VidiServer {
 public:
-    // service must outlive the server; its settings give the size limits.
-    explicit VidiServer(BackupService& service, QObject* parent = nullptr);
+    // service and queue must outlive the server.
+    VidiServer(const BackupService& service, CommitQueue& queue);
+    // Stops the workers, waits for the writes under way, and closes every connection.
+    ~VidiServer();
+    VidiServer(const VidiServer&) = delete;
+    VidiServer& operator=(const VidiServer&) = delete;
 
-    // Starts listening on address:port (0: a free port chosen by the system). The port, or 0
-    // with the reason in *error.
+    // Starts listening on address:port (0: a free port chosen by the system) and starts the
+    // workers. The port, or 0 with the reason in *error.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    // The most connections the server holds open at once: the setting, lowered to what the
+    // process's descriptor limit leaves room for.
+    int maxConnections() const { return shared_.maxConnections; }
 
 private:
-    QByteArray refuseOversized(const QByteArray& head);
-
-    BackupService& service_;
+    CommitQueue& queue_;
+    HttpWorker::Shared shared_;
+    std::vector<std::unique_ptr<HttpWorker>> workers_;
 };
