@@ -10,3 +10,4 @@ int runLinkifyCommand(const QStringList& arguments);
 int runImportCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
 int runSyncCommand(const QStringList& arguments);
+int runExportCommand(const QStringList& arguments);

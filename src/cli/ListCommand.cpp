@@ -4,40 +4,14 @@
 #include <QDateTime>
 #include <QTextStream>
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "store/DealExport.h"
 #include "store/TuanData.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-template <typename T>
-Json jsonValue(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
-Json jsonValue(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
-// Every attribute, null when absent.
-Json record(const TuanData& deal) {
-    return Json{{"usedTime", jsonValue(deal.usedTime())},
-                {"recordid", jsonValue(deal.recordid())},
-                {"comments", jsonValue(deal.comments())},
-                {"synchronized", jsonValue(deal.synchronized())},
-                {"tuanWebsite", jsonValue(deal.tuanWebsite())},
-                {"endDate", jsonValue(deal.endDate())},
-                {"startDate", jsonValue(deal.startDate())},
-                {"tuanPicture", jsonValue(deal.tuanPicture())},
-                {"tuanState", jsonValue(deal.tuanState())},
-                {"tuanContent", jsonValue(deal.tuanContent())}};
-}
 
 // The end date as a local calendar day; empty when there is none.
 QString endDay(const TuanData& deal) {
@@ -79,9 +53,7 @@ int runListCommand(const QStringList& arguments) {
 
     const QList<TuanData*> deals = TuanData::getTuanDataList();
     if (parser.isSet(jsonOption)) {
-        Json array = Json::array();
-        for (const TuanData* deal : deals) array.push_back(record(*deal));
-        std::cout << array.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+        std::cout << DealExport::toJson(deals).toStdString();
         return 0;
     }
     QTextStream out(stdout);

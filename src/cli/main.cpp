@@ -20,6 +20,8 @@ const Command kCommands[] = {
      runImportCommand},
     {"list", "print the deal list in the app's order (--json for the records)", runListCommand},
     {"sync", "upload every deal the backup service has not acknowledged yet", runSyncCommand},
+    {"export", "write the deals as a calendar (ics), a table (csv) or records (json)",
+     runExportCommand},
 };
 
 void printUsage(QTextStream& out) {
