@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 #include "store/DealExport.h"
+#include "store/DealSearch.h"
 #include "store/TuanData.h"
 
 namespace {
@@ -33,7 +34,12 @@ int runListCommand(const QStringList& arguments) {
         QStringLiteral("json"),
         QStringLiteral("Print the deals as a JSON array of records (every attribute, null "
                        "when absent)."));
-    parser.addOptions({cli::dataDirOption(), cli::nowOption(), jsonOption});
+    const QCommandLineOption searchOption(
+        QStringLiteral("search"),
+        QStringLiteral("List only the deals whose shop name, message or memo holds every word "
+                       "of TEXT (letter case and full or half width ignored)."),
+        QStringLiteral("TEXT"));
+    parser.addOptions({cli::dataDirOption(), cli::nowOption(), jsonOption, searchOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli list: " << parser.errorText() << '\n';
@@ -51,7 +57,9 @@ int runListCommand(const QStringList& arguments) {
     cli::applyDataDir(parser);
     if (!cli::applyNow(parser)) return 2;
 
-    const QList<TuanData*> deals = TuanData::getTuanDataList();
+    DealSearchIndex index;
+    index.setDeals(TuanData::getTuanDataList());
+    const QList<TuanData*> deals = index.filter(parser.value(searchOption));
     if (parser.isSet(jsonOption)) {
         std::cout << DealExport::toJson(deals).toStdString();
         return 0;
