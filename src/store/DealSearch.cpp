@@ -67,3 +67,10 @@ QList<TuanData*> DealSearchIndex::filter(const QString& query) const {
     }
     return found;
 }
+
+void DealSearchIndex::remove(const TuanData* deal) {
+    const qsizetype index = deals_.indexOf(deal);
+    if (index < 0) return;
+    deals_.removeAt(index);
+    texts_.removeAt(index);
+}

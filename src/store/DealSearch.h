@@ -38,6 +38,9 @@ public:
     // a query without words.
     QList<TuanData*> filter(const QString& query) const;
 
+    // Drops a deal (one deleted from the list), keeping the others' folded texts.
+    void remove(const TuanData* deal);
+
     const QList<TuanData*>& deals() const { return deals_; }
 
 private:

@@ -31,6 +31,11 @@ namespace {
 // the deal list with one deal of every state.
 void listScene(ScreenshotStage& /*stage*/) {}
 
+// The list with a search typed in the field above the rows.
+void listSearchScene(ScreenshotStage& stage) {
+    stage.firstScreen().setSearchText(QStringLiteral("美团"));
+}
+
 // The import screen as "手工导入" opens it, a message pasted and a memo typed.
 void importScene(ScreenshotStage& stage) {
     stage.firstScreen().manualImport();
@@ -124,6 +129,7 @@ void webPageScene(ScreenshotStage& /*stage*/) {
 std::vector<Screenshot> screenshots() {
     return {
         {QStringLiteral("list"), listScene},
+        {QStringLiteral("list-search"), listSearchScene},
         {QStringLiteral("import-screen"), importScene},
         {QStringLiteral("memo-screen"), memoScene},
         {QStringLiteral("update-alert"), updateAlertScene},

@@ -1,6 +1,12 @@
 #include "ui/list/MailViewController.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QShortcut>
+
+#include <functional>
 
 #include "app/CNavigationController.h"
 #include "app/ViewManager.h"
@@ -36,6 +42,29 @@ const QString kCellIdentifier = QStringLiteral("UserContentCell");
 const QString kRecommendCount = QStringLiteral("3");
 constexpr qint64 kQuietFromCount = 20;
 constexpr int kRecommendIndex = 1;
+const QString kSearchPlaceholder = QStringLiteral("搜索商家、短信或备注");
+constexpr int kSearchBarHeight = 40;
+constexpr int kSearchBarMargin = 6;
+
+// Escape in the search field empties it and puts it away.
+class SearchEscape : public QObject {
+public:
+    SearchEscape(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 void log(const QString& line) {
     platform::log(line.toStdString());
@@ -58,6 +87,45 @@ MailViewController::MailViewController(QWidget* parent) : TableWithStatusButton(
     setMainTableView(table);
     table->setDataSource(this);
     table->setDelegate(this);
+    makeSearchField();
+}
+
+void MailViewController::makeSearchField() {
+    auto* bar = new QWidget;
+    bar->resize(platform::Screen::applicationFrame().size().toSize().width(), kSearchBarHeight);
+    searchField_ = new QLineEdit(bar);
+    searchField_->setPlaceholderText(kSearchPlaceholder);
+    searchField_->setClearButtonEnabled(true);
+    searchField_->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: 1px solid #b4b4b4; border-radius: 6px; "
+        "padding: 2px 6px; }"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(kSearchBarMargin, kSearchBarMargin, kSearchBarMargin,
+                               kSearchBarMargin);
+    layout->addWidget(searchField_);
+    connect(searchField_, &QLineEdit::textChanged, this, [this] { applySearch(); });
+    searchField_->installEventFilter(new SearchEscape(searchField_, [this] {
+        searchField_->clear();
+        searchField_->clearFocus();
+        mainTableView()->setTableHeaderRevealed(false);
+    }));
+    mainTableView()->setTableHeaderView(bar);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        mainTableView()->setTableHeaderRevealed(true);
+        searchField_->setFocus();
+    });
+}
+
+void MailViewController::setSearchText(const QString& text) {
+    mainTableView()->setTableHeaderRevealed(true);
+    searchField_->setText(text);
+}
+
+void MailViewController::applySearch() {
+    mailArray_ = searchIndex_.filter(searchField_->text());
+    mainTableView()->reloadData();
 }
 
 MailViewController::~MailViewController() {
@@ -83,8 +151,8 @@ void MailViewController::viewDidLoad() {
 }
 
 void MailViewController::refreshViewData() {
-    mailArray_ = TuanData::getTuanDataList();
-    mainTableView()->reloadData();
+    searchIndex_.setDeals(TuanData::getTuanDataList());
+    applySearch();
 }
 
 void MailViewController::uploadUnsynchorizedData() {
@@ -147,7 +215,10 @@ void MailViewController::updateCellContent(TuanData* deal) {
         mailArray_[index] = stored;
     } else {
         mailArray_.removeAt(index);
+        searchIndex_.remove(deal);
     }
+    // The memo may have changed, and the search finds deals by it.
+    searchIndex_.setDeals(searchIndex_.deals());
     mainTableView()->reloadData();
 }
 
@@ -155,6 +226,7 @@ void MailViewController::removeMailItem(TuanData* deal) {
     const qsizetype index = mailArray_.indexOf(deal);
     if (!deal || index < 0) return;
     mailArray_.removeAt(index);
+    searchIndex_.remove(deal);
     mainTableView()->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(index)}},
                                             platform::TableView::RowAnimation::Right);
 }

@@ -5,10 +5,12 @@
 #include <QString>
 
 #include "platform/AlertDelegate.h"
+#include "store/DealSearch.h"
 #include "platform/TableViewDataSource.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
 
+class QLineEdit;
 class TuanData;
 
 // The deal list: the application's main screen. One section, one UserContentCell per
@@ -16,6 +18,9 @@ class TuanData;
 // navigation bar to import a message. It reloads on MVN_UPDATE_TABLE_VIEW_MAIN and
 // uploads the unsynchronised deals on MVN_UPLOAD_UNSYNCHRONIZED_DATA (from any sender),
 // from its load until it is destroyed.
+//
+// Above the first row, out of sight until the rows are pulled down (or Ctrl+F), a search
+// field filters the rows as one types (DealSearchIndex); Escape empties and hides it.
 //
 // At each load it counts itself in the data folder's "loginCounts.plist" ("countKey"):
 // with the count text exactly "3" it asks the user to recommend the application; else,
@@ -31,6 +36,11 @@ public:
 
     explicit MailViewController(QWidget* parent = nullptr);
     ~MailViewController() override;  // ends the observations
+
+    // The search field above the rows.
+    QLineEdit* searchField() const { return searchField_; }
+    // Shows only the deals that match the text (all for an empty one), in list order.
+    void setSearchText(const QString& text);
 
     // The rows, one deal per row.
     const QList<TuanData*>& mailArray() const { return mailArray_; }
@@ -74,8 +84,12 @@ protected:
 
 private:
     void paintBackground();
+    void makeSearchField();
+    void applySearch();
 
     QList<TuanData*> mailArray_;
+    DealSearchIndex searchIndex_;
+    QLineEdit* searchField_ = nullptr;
     QHash<QString, double> measuredHeights_;  // by message, separator, memo
     QWidget* backgroundView_ = nullptr;
 };
