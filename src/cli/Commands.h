@@ -11,3 +11,4 @@ int runImportCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
 int runSyncCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
+int runRemindCommand(const QStringList& arguments);

@@ -22,6 +22,8 @@ const Command kCommands[] = {
     {"sync", "upload every deal the backup service has not acknowledged yet", runSyncCommand},
     {"export", "write the deals as a calendar (ics), a table (csv) or records (json)",
      runExportCommand},
+    {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
+     runRemindCommand},
 };
 
 void printUsage(QTextStream& out) {

@@ -46,10 +46,6 @@ QString csvField(const QString& value) {
     return u'"' + escaped + u'"';
 }
 
-QString optionalNumber(std::optional<qint64> value) {
-    return value ? QString::number(*value) : QString();
-}
-
 // TEXT value escaping of RFC 5545 (3.3.11).
 QString icsText(QString value) {
     value.replace(u'\\', QStringLiteral("\\\\"));

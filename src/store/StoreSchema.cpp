@@ -28,10 +28,21 @@ QStringList createVersion1() {
     };
 }
 
+// Adds the table of reminders sent (see kReminderTable). Self-contained: it touches no
+// other table, so it may sit at any place in the list of steps.
+QStringList createSentReminders() {
+    return {
+        QStringLiteral("CREATE TABLE %1 (%2 TEXT NOT NULL, %3 INTEGER NOT NULL, "
+                       "%4 INTEGER NOT NULL, %5 INTEGER NOT NULL, PRIMARY KEY (%2, %3, %4))")
+            .arg(kReminderTable, kReminderColumnContent, kReminderColumnEndDate,
+                 kReminderColumnDays, kReminderColumnSentAt),
+    };
+}
+
 // kMigrationSteps[v] brings a file of version v to v + 1. A later version appends its step
 // (ALTER TABLE, new indexes, data rewrites) and raises kSchemaVersion.
 using MigrationStep = QStringList (*)();
-constexpr MigrationStep kMigrationSteps[] = {createVersion1};
+constexpr MigrationStep kMigrationSteps[] = {createVersion1, createSentReminders};
 static_assert(std::size(kMigrationSteps) == kSchemaVersion);
 
 bool fail(SchemaError* error, const QString& description, const QString& details) {
@@ -67,6 +78,26 @@ bool runMigrations(QSqlDatabase& db, int fromVersion, SchemaError* error) {
         failQuery(error, query, db);
         db.rollback();
         return false;
+    }
+    return true;
+}
+
+bool checkDealColumns(QSqlDatabase& db, SchemaError* error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
+        return failQuery(error, query, db);
+    }
+    QSet<QString> columns;
+    while (query.next()) columns.insert(query.value(1).toString());
+    QStringList missing;
+    if (!columns.contains(kColumnId)) missing << kColumnId;
+    for (const QLatin1String column : kAttributeColumns) {
+        if (!columns.contains(column)) missing << column;
+    }
+    if (!missing.isEmpty()) {
+        return fail(error, QStringLiteral("The deal table lacks columns"),
+                    QStringLiteral("store %1 has no column %2")
+                        .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
     }
     return true;
 }
@@ -113,23 +144,11 @@ bool prepareSchema(QSqlDatabase& db, SchemaError* error) {
                         .arg(version)
                         .arg(tables.join(QStringLiteral(", "))));
     }
+    // A file of ours is checked before a migration step writes to it, so that a refused
+    // file is left exactly as it was; a new file is checked once it has its tables.
+    if (version > 0 && !checkDealColumns(db, error)) return false;
     if (version < kSchemaVersion && !runMigrations(db, version, error)) return false;
-
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
-        return failQuery(error, query, db);
-    }
-    QSet<QString> columns;
-    while (query.next()) columns.insert(query.value(1).toString());
-    QStringList missing;
-    if (!columns.contains(kColumnId)) missing << kColumnId;
-    for (const QLatin1String column : kAttributeColumns) {
-        if (!columns.contains(column)) missing << column;
-    }
-    if (!missing.isEmpty()) {
-        return fail(error, QStringLiteral("The deal table lacks columns"),
-                    QStringLiteral("store %1 has no column %2")
-                        .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
-    }
+    if (version == 0 && !checkDealColumns(db, error)) return false;
     return true;
 }
 

@@ -1,0 +1,81 @@
+#include "platform/DesktopNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// The action a click on the notification's body invokes, by the specification's name.
+const QString kDefaultAction = QStringLiteral("default");
+const QString kDefaultActionLabel = QStringLiteral("查看");
+constexpr int kServerDefaultExpiry = -1;
+constexpr uchar kNormalUrgency = 1;
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+}  // namespace
+
+DesktopNotifications::DesktopNotifications(const QString& applicationId, QObject* parent)
+    : QObject(parent), applicationId_(applicationId) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosed(uint, uint)));
+}
+
+bool DesktopNotifications::isAvailable(QString* error) const {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        setError(error, QStringLiteral("no session bus: ") + bus.lastError().message());
+        return false;
+    }
+    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kService);
+    if (!registered.isValid() || !registered.value()) {
+        setError(error, QStringLiteral("no notification service on the session bus"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<uint> DesktopNotifications::notify(const QString& summary, const QString& body,
+                                                 const QString& tag, QString* error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        setError(error, QStringLiteral("no session bus: ") + bus.lastError().message());
+        return std::nullopt;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("Notify"));
+    const QVariantMap hints = {{QStringLiteral("desktop-entry"), applicationId_},
+                               {QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)}};
+    call << QStringLiteral("vidi") << uint(0) << applicationId_ << summary << body
+         << QStringList{kDefaultAction, kDefaultActionLabel} << hints << kServerDefaultExpiry;
+    const QDBusReply<uint> reply = bus.call(call, QDBus::Block, kCallTimeoutMilliseconds);
+    if (!reply.isValid()) {
+        setError(error, reply.error().message());
+        return std::nullopt;
+    }
+    tags_.insert(reply.value(), tag);
+    return reply.value();
+}
+
+void DesktopNotifications::onActionInvoked(uint id, const QString& actionKey) {
+    const auto found = tags_.constFind(id);
+    if (found == tags_.cend() || actionKey != kDefaultAction) return;
+    Q_EMIT activated(*found);
+}
+
+void DesktopNotifications::onClosed(uint id, uint /*reason*/) { tags_.remove(id); }
+
+}  // namespace platform
