@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 
 namespace platform {
@@ -24,9 +26,9 @@ void setError(QString* error, const QString& text) {
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(const QString& applicationId, QObject* parent)
-    : QObject(parent), applicationId_(applicationId) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+DesktopNotifications::DesktopNotifications(const QString& applicationId, QDBusConnection bus,
+                                           QObject* parent)
+    : QObject(parent), applicationId_(applicationId), bus_(bus) {
     if (!bus.isConnected()) return;
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                 SLOT(onActionInvoked(uint, QString)));
@@ -35,7 +37,7 @@ DesktopNotifications::DesktopNotifications(const QString& applicationId, QObject
 }
 
 bool DesktopNotifications::isAvailable(QString* error) const {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection& bus = bus_;
     if (!bus.isConnected()) {
         setError(error, QStringLiteral("no session bus: ") + bus.lastError().message());
         return false;
@@ -48,26 +50,52 @@ bool DesktopNotifications::isAvailable(QString* error) const {
     return true;
 }
 
-std::optional<uint> DesktopNotifications::notify(const QString& summary, const QString& body,
-                                                 const QString& tag, QString* error) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        setError(error, QStringLiteral("no session bus: ") + bus.lastError().message());
-        return std::nullopt;
-    }
+QDBusMessage DesktopNotifications::notifyCall(const QString& summary, const QString& body) const {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                        QStringLiteral("Notify"));
     const QVariantMap hints = {{QStringLiteral("desktop-entry"), applicationId_},
                                {QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)}};
     call << QStringLiteral("vidi") << uint(0) << applicationId_ << summary << body
          << QStringList{kDefaultAction, kDefaultActionLabel} << hints << kServerDefaultExpiry;
-    const QDBusReply<uint> reply = bus.call(call, QDBus::Block, kCallTimeoutMilliseconds);
+    return call;
+}
+
+std::optional<uint> DesktopNotifications::notify(const QString& summary, const QString& body,
+                                                 const QString& tag, QString* error) {
+    if (!bus_.isConnected()) {
+        setError(error, QStringLiteral("no session bus: ") + bus_.lastError().message());
+        return std::nullopt;
+    }
+    const QDBusReply<uint> reply =
+        bus_.call(notifyCall(summary, body), QDBus::Block, kCallTimeoutMilliseconds);
     if (!reply.isValid()) {
         setError(error, reply.error().message());
         return std::nullopt;
     }
     tags_.insert(reply.value(), tag);
     return reply.value();
+}
+
+void DesktopNotifications::notifyAsync(const QString& summary, const QString& body,
+                                       const QString& tag, Done done) {
+    if (!bus_.isConnected()) {
+        done(std::nullopt, QStringLiteral("no session bus: ") + bus_.lastError().message());
+        return;
+    }
+    const QDBusPendingCall pending =
+        bus_.asyncCall(notifyCall(summary, body), kCallTimeoutMilliseconds);
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, tag, done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError()) {
+                    done(std::nullopt, reply.error().message());
+                    return;
+                }
+                tags_.insert(reply.value(), tag);
+                done(reply.value(), QString());
+            });
 }
 
 void DesktopNotifications::onActionInvoked(uint id, const QString& actionKey) {

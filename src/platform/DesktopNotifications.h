@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -19,8 +21,14 @@ public:
     // How long a call waits for the service's answer.
     static constexpr int kCallTimeoutMilliseconds = 5000;
 
-    // The application id names the desktop entry the notification belongs to.
-    explicit DesktopNotifications(const QString& applicationId, QObject* parent = nullptr);
+    // Answers an asynchronous notify(): the service's id, or nullopt and the reason.
+    using Done = std::function<void(std::optional<uint> id, const QString& error)>;
+
+    // The application id names the desktop entry the notification belongs to. The bus is
+    // the session bus unless a test passes its own connection.
+    explicit DesktopNotifications(const QString& applicationId,
+                                  QDBusConnection bus = QDBusConnection::sessionBus(),
+                                  QObject* parent = nullptr);
 
     // True when the session bus is there and the service is registered on it; else
     // *error (when given) says what is missing.
@@ -32,6 +40,12 @@ public:
     std::optional<uint> notify(const QString& summary, const QString& body, const QString& tag,
                                QString* error = nullptr);
 
+    // The same without waiting: done is called from the event loop with the answer (also
+    // for no bus, at once, and for no answer within the time-out). For a program with
+    // windows, which must not stop while the service thinks.
+    void notifyAsync(const QString& summary, const QString& body, const QString& tag,
+                     Done done);
+
 Q_SIGNALS:
     void activated(const QString& tag);
 
@@ -40,7 +54,10 @@ private Q_SLOTS:
     void onClosed(uint id, uint reason);
 
 private:
+    QDBusMessage notifyCall(const QString& summary, const QString& body) const;
+
     QString applicationId_;
+    QDBusConnection bus_;
     QHash<uint, QString> tags_;  // notification id -> tag, until it is closed
 };
 

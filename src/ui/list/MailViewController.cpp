@@ -123,6 +123,20 @@ void MailViewController::setSearchText(const QString& text) {
     searchField_->setText(text);
 }
 
+bool MailViewController::showDeal(const QString& key) {
+    loadViewIfNeeded();
+    if (!searchField_->text().isEmpty()) searchField_->clear();
+    mainTableView()->setTableHeaderRevealed(false);
+    refreshViewData();
+    for (qsizetype row = 0; row < mailArray_.size(); ++row) {
+        if (mailArray_[row]->tuanContent() != key) continue;
+        mainTableView()->scrollToRowAtIndexPath({0, static_cast<int>(row)},
+                                                platform::TableView::ScrollPosition::Top, false);
+        return true;
+    }
+    return false;
+}
+
 void MailViewController::applySearch() {
     mailArray_ = searchIndex_.filter(searchField_->text());
     mainTableView()->reloadData();

@@ -42,6 +42,10 @@ public:
     // Shows only the deals that match the text (all for an empty one), in list order.
     void setSearchText(const QString& text);
 
+    // Empties the search, reloads, and scrolls so that the deal with this key is in
+    // sight; false when no listed deal has it.
+    bool showDeal(const QString& key);
+
     // The rows, one deal per row.
     const QList<TuanData*>& mailArray() const { return mailArray_; }
     // The view under the table that carries the screen's background image.
