@@ -36,6 +36,9 @@ void listSearchScene(ScreenshotStage& stage) {
     stage.firstScreen().setSearchText(QStringLiteral("美团"));
 }
 
+// The reminder settings, as the list's icon opens them.
+void settingsScene(ScreenshotStage& stage) { stage.firstScreen().openSettings(); }
+
 // The import screen as "手工导入" opens it, a message pasted and a memo typed.
 void importScene(ScreenshotStage& stage) {
     stage.firstScreen().manualImport();
@@ -130,6 +133,7 @@ std::vector<Screenshot> screenshots() {
     return {
         {QStringLiteral("list"), listScene},
         {QStringLiteral("list-search"), listSearchScene},
+        {QStringLiteral("reminder-settings"), settingsScene},
         {QStringLiteral("import-screen"), importScene},
         {QStringLiteral("memo-screen"), memoScene},
         {QStringLiteral("update-alert"), updateAlertScene},

@@ -23,6 +23,7 @@
 #include "store/TuanDelegate.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
+#include "ui/settings/ReminderSettingsViewController.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"
@@ -42,6 +43,7 @@ const QString kCellIdentifier = QStringLiteral("UserContentCell");
 const QString kRecommendCount = QStringLiteral("3");
 constexpr qint64 kQuietFromCount = 20;
 constexpr int kRecommendIndex = 1;
+const QString kSettingsTitle = QStringLiteral("设置");
 const QString kSearchPlaceholder = QStringLiteral("搜索商家、短信或备注");
 constexpr int kSearchBarHeight = 40;
 constexpr int kSearchBarMargin = 6;
@@ -179,6 +181,22 @@ void MailViewController::initializeBackground() {
     paintBackground();
     navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
         this, [this] { manualImport(); }, kImportTitle));
+    // The application icon, as the navigation controller would place it, but pressable:
+    // it opens the reminder settings. Without the icon's image, a titled button does.
+    CustomButton* icon = CustomizeControl::getIconButton();
+    if (icon) {
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        connect(icon, &QAbstractButton::clicked, this, [this] { openSettings(); });
+    } else {
+        icon = CustomizeControl::getCustomizedButton(this, [this] { openSettings(); },
+                                                     kSettingsTitle);
+    }
+    icon->setToolTip(QString::fromUtf8(ReminderSettingsViewController::kTitle));
+    navigationItem()->setLeftItem(icon);
+}
+
+void MailViewController::openSettings() {
+    ViewManager::presentModalView(new ReminderSettingsViewController, true);
 }
 
 void MailViewController::manualImport() {

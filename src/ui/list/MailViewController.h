@@ -59,8 +59,11 @@ public:
     void refreshViewData() override;
     // Hands every unsynchronised deal to TuanDelegate in one upload; none: nothing is sent.
     void uploadUnsynchorizedData();
-    // The background from the "Information_area" slices and the "手工导入" button.
+    // The background from the "Information_area" slices, the "手工导入" button and the
+    // icon that opens the reminder settings.
     void initializeBackground();
+    // Opens the reminder settings over this one (the navigation bar's icon does).
+    void openSettings();
     // Opens the import screen over this one, titled "手工导入".
     void manualImport();
     // The launch counter rule; rewrites the counter file with one more.
