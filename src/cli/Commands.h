@@ -12,3 +12,4 @@ int runListCommand(const QStringList& arguments);
 int runSyncCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runRemindCommand(const QStringList& arguments);
+int runEditCommand(const QStringList& arguments);

@@ -24,6 +24,7 @@ const Command kCommands[] = {
      runExportCommand},
     {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
      runRemindCommand},
+    {"edit", "correct a deal's end date or shop name, then upload it", runEditCommand},
 };
 
 void printUsage(QTextStream& out) {
