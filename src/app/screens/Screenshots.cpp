@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include "app/MivoraManagerAppDelegate.h"
 #include "app/ViewManager.h"
@@ -17,6 +18,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "service/ConnectionHandler.h"
+#include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
 #include "ui/share/RecommendViewController.h"
@@ -56,6 +58,16 @@ void memoScene(ScreenshotStage& /*stage*/) {
     screen->setTuanData(SampleDeals::dealWithMemo());
     ViewManager::presentModalView(screen, false);
     screen->setTitle(QStringLiteral("添加备注"));
+}
+
+// The memo screen with a correction under way: another last day picked, the shop renamed.
+void correctScene(ScreenshotStage& stage) {
+    memoScene(stage);
+    auto* screen = qobject_cast<InputSMSViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!screen || !screen->corrections()) return;
+    screen->corrections()->pickDay(QDate(2012, 6, 15));
+    screen->corrections()->shopField()->setText(QStringLiteral("俏江南"));
 }
 
 // The update alert, shown by the application delegate for a service answer that names
@@ -136,6 +148,7 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("reminder-settings"), settingsScene},
         {QStringLiteral("import-screen"), importScene},
         {QStringLiteral("memo-screen"), memoScene},
+        {QStringLiteral("correct-screen"), correctScene},
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
         {QStringLiteral("notice"), noticeScene},

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QWidget;
 class RefreshCellDelegate;
 class TouchableView;
+class DealCorrectionFields;
 class TuanData;
 
 // The screen through which deals come in and memos are edited.
@@ -56,6 +57,8 @@ public:
     QLabel* tipsLabel() const { return tipsLabel_; }
     QWidget* tipsBackground() const { return tipsBackground_; }
     QLabel* dateLabel() const { return dateLabel_; }
+    // Memo mode with a deal: the end date and shop name corrections; else nullptr.
+    DealCorrectionFields* corrections() const { return corrections_; }
     // The paste button of import mode; nullptr in any other mode.
     QWidget* pasteButton() const { return pasteButton_; }
 
@@ -116,6 +119,7 @@ private:
     QWidget* tipsBackground_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QWidget* pasteButton_ = nullptr;
+    DealCorrectionFields* corrections_ = nullptr;
     qreal keyboardHeight_ = 0;
     QRectF lastKeyboardFrame_;
 };
