@@ -21,6 +21,7 @@
 #include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
+#include "ui/list/UndoButton.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
 #include "util/GeneralTool.h"
@@ -97,6 +98,13 @@ void noticeScene(ScreenshotStage& /*stage*/) {
     ScreenshotStage::settle(1050ms);  // it grows for one second, then fades
 }
 
+// After a deletion: the notice, and "撤销" under it for a few seconds.
+void undoScene(ScreenshotStage& stage) {
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
+    UndoButton::offer(&stage.window(), [] {});
+    ScreenshotStage::settle(1050ms);
+}
+
 // The recommend screen, opened from the list as the deal list opens it.
 RecommendViewController* openRecommendScreen() {
     auto* recommend = new RecommendViewController;
@@ -152,6 +160,7 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
         {QStringLiteral("notice"), noticeScene},
+        {QStringLiteral("undo"), undoScene},
         {QStringLiteral("recommend"), recommendScene},
         {QStringLiteral("composer"), composerScene},
         {QStringLiteral("web-page"), webPageScene},
