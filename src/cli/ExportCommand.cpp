@@ -32,15 +32,14 @@ int runExportCommand(const QStringList& arguments) {
         "active deal on its end date and an alarm on each reminder day; csv: a header row and "
         "every listed deal; json: the records of 'vidi-cli list --json'."));
     parser.addHelpOption();
-    const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("ics, csv or json."),
-                                          QStringLiteral("FORMAT"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"), QStringLiteral("ics, csv or json."), QStringLiteral("FORMAT"));
     const QCommandLineOption outputOption(
         QStringLiteral("output"),
         QStringLiteral("Write to FILE (made private, 0600) instead of standard output."),
         QStringLiteral("FILE"));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(),
-                       formatOption, outputOption});
+    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), formatOption,
+                       outputOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli export: " << parser.errorText() << '\n';

@@ -139,7 +139,8 @@ int runRemindCommand(const QStringList& arguments) {
         return 1;
     }
 
-    const QList<Reminders::Due> due = Reminders::dueDeals(days.value_or(ReminderThresholds::load()));
+    const QList<Reminders::Due> due =
+        Reminders::dueDeals(days.value_or(ReminderThresholds::load()));
     if (!parser.isSet(notifyOption)) {
         print(due, parser.isSet(jsonOption));
         return 0;

@@ -51,8 +51,8 @@ bool DesktopNotifications::isAvailable(QString* error) const {
 }
 
 QDBusMessage DesktopNotifications::notifyCall(const QString& summary, const QString& body) const {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QVariantMap hints = {{QStringLiteral("desktop-entry"), applicationId_},
                                {QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)}};
     call << QStringLiteral("vidi") << uint(0) << applicationId_ << summary << body
@@ -104,6 +104,8 @@ void DesktopNotifications::onActionInvoked(uint id, const QString& actionKey) {
     Q_EMIT activated(*found);
 }
 
-void DesktopNotifications::onClosed(uint id, uint /*reason*/) { tags_.remove(id); }
+void DesktopNotifications::onClosed(uint id, uint /*reason*/) {
+    tags_.remove(id);
+}
 
 }  // namespace platform

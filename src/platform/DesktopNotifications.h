@@ -43,8 +43,7 @@ public:
     // The same without waiting: done is called from the event loop with the answer (also
     // for no bus, at once, and for no answer within the time-out). For a program with
     // windows, which must not stop while the service thinks.
-    void notifyAsync(const QString& summary, const QString& body, const QString& tag,
-                     Done done);
+    void notifyAsync(const QString& summary, const QString& body, const QString& tag, Done done);
 
 Q_SIGNALS:
     void activated(const QString& tag);

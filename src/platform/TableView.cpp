@@ -171,7 +171,9 @@ double TableView::minOffset() const {
     return headerView_ && headerRevealed_ ? -headerHeight() : 0.0;
 }
 
-double TableView::headerHeight() const { return headerView_ ? headerView_->height() : 0.0; }
+double TableView::headerHeight() const {
+    return headerView_ ? headerView_->height() : 0.0;
+}
 
 void TableView::setTableHeaderView(QWidget* view) {
     if (headerView_ && headerView_ != view) headerView_->deleteLater();
@@ -241,9 +243,11 @@ void TableView::applyOffset(double offset) {
 void TableView::syncScrollBar() {
     syncing_ = true;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(static_cast<int>(std::floor(minOffset())), static_cast<int>(std::ceil(maxOffset())));
+    bar->setRange(static_cast<int>(std::floor(minOffset())),
+                  static_cast<int>(std::ceil(maxOffset())));
     bar->setPageStep(viewport()->height());
-    bar->setValue(std::clamp(static_cast<int>(std::lround(offset_)), bar->minimum(), bar->maximum()));
+    bar->setValue(
+        std::clamp(static_cast<int>(std::lround(offset_)), bar->minimum(), bar->maximum()));
     syncing_ = false;
 }
 
@@ -552,7 +556,8 @@ void TableView::mouseMoveEvent(QMouseEvent* event) {
             if (flat >= 0) showDeleteButton(flat);
         }
     }
-    if (dragging_) applyOffset(stretched(pressOffset_ - delta.y(), minOffset(), maxOffset(), bounces_));
+    if (dragging_)
+        applyOffset(stretched(pressOffset_ - delta.y(), minOffset(), maxOffset(), bounces_));
     event->accept();
 }
 

@@ -97,22 +97,24 @@ QString eventUid(const TuanData& deal) {
 void appendEvent(QByteArray& out, const TuanData& deal, const QList<int>& reminderDays,
                  const QString& stamp) {
     const QDate day = localDay(deal.endDate());
-    const QString summary = icsText(deal.tuanWebsite().value_or(QString()) + u' ' +
-                                    DealExport::title(deal));
+    const QString summary =
+        icsText(deal.tuanWebsite().value_or(QString()) + u' ' + DealExport::title(deal));
     out += icsLine(QStringLiteral("BEGIN:VEVENT"));
     out += icsLine(QStringLiteral("UID:") + eventUid(deal));
     out += icsLine(QStringLiteral("DTSTAMP:") + stamp);
-    out += icsLine(QStringLiteral("DTSTART;VALUE=DATE:") + day.toString(QStringLiteral("yyyyMMdd")));
+    out +=
+        icsLine(QStringLiteral("DTSTART;VALUE=DATE:") + day.toString(QStringLiteral("yyyyMMdd")));
     out += icsLine(QStringLiteral("DTEND;VALUE=DATE:") +
                    day.addDays(1).toString(QStringLiteral("yyyyMMdd")));
     out += icsLine(QStringLiteral("SUMMARY:") + summary.trimmed());
-    out += icsLine(QStringLiteral("DESCRIPTION:") + icsText(deal.tuanContent().value_or(QString())));
+    out +=
+        icsLine(QStringLiteral("DESCRIPTION:") + icsText(deal.tuanContent().value_or(QString())));
     out += icsLine(QStringLiteral("TRANSP:TRANSPARENT"));
     for (const int days : reminderDays) {
         out += icsLine(QStringLiteral("BEGIN:VALARM"));
         out += icsLine(QStringLiteral("ACTION:DISPLAY"));
-        out += icsLine(QStringLiteral("DESCRIPTION:") + icsText(summary.trimmed() + u' ' +
-                                                             reminderText(days)));
+        out += icsLine(QStringLiteral("DESCRIPTION:") +
+                       icsText(summary.trimmed() + u' ' + reminderText(days)));
         out += icsLine(QStringLiteral("TRIGGER;RELATED=START:") + alarmTrigger(days));
         out += icsLine(QStringLiteral("END:VALARM"));
     }

@@ -24,8 +24,7 @@ QString inFlightKey(const Reminders::Due& due) {
 
 }  // namespace
 
-ReminderScheduler::ReminderScheduler(platform::DesktopNotifications* notifications,
-                                     QObject* parent)
+ReminderScheduler::ReminderScheduler(platform::DesktopNotifications* notifications, QObject* parent)
     : QObject(parent), notifications_(notifications) {
     dayTimer_.setSingleShot(true);
     connect(&dayTimer_, &QTimer::timeout, this, [this] {
@@ -78,7 +77,8 @@ int ReminderScheduler::checkNow() {
                 inFlight_.remove(key);
                 if (!id) {
                     if (!failureLogged_) {
-                        platform::log(("desktop notifications unavailable: " + error).toStdString());
+                        platform::log(
+                            ("desktop notifications unavailable: " + error).toStdString());
                         failureLogged_ = true;
                     }
                     return;

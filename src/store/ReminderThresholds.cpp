@@ -24,7 +24,9 @@ QList<int> normalised(QList<int> days) {
 
 }  // namespace
 
-QList<int> ReminderThresholds::defaults() { return {3, 1, 0}; }
+QList<int> ReminderThresholds::defaults() {
+    return {3, 1, 0};
+}
 
 std::optional<QList<int>> ReminderThresholds::parse(const QString& text) {
     const QStringList parts = text.split(u',');

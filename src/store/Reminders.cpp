@@ -14,7 +14,9 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
 
-QSqlDatabase database() { return SingletonMOContext::singletonManager().database(); }
+QSqlDatabase database() {
+    return SingletonMOContext::singletonManager().database();
+}
 
 }  // namespace
 
@@ -71,6 +73,8 @@ QString summary(const Due& due) {
     return shop.isEmpty() ? due.text : shop + u' ' + due.text;
 }
 
-QString body(const Due& due) { return DealExport::title(*due.deal); }
+QString body(const Due& due) {
+    return DealExport::title(*due.deal);
+}
 
 }  // namespace Reminders

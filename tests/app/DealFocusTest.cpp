@@ -22,9 +22,11 @@ TEST_F(DealFocusTest, ScrollsTheListToTheDealWithTheSearchEmptied) {
     QString last;
     for (int i = 0; i < 30; ++i) {
         last = QStringLiteral("第%1张券 %2").arg(i).arg(10000000 + i);
-        ASSERT_TRUE(TuanData::addTuanData(nlohmann::ordered_json{
-            {"sms", last.toStdString()}, {"valid", 0}, {"expire", kNow + 86400 * (i + 1)},
-            {"comments", "备注："}, {"storename", "美团网"}}));
+        ASSERT_TRUE(TuanData::addTuanData(nlohmann::ordered_json{{"sms", last.toStdString()},
+                                                                 {"valid", 0},
+                                                                 {"expire", kNow + 86400 * (i + 1)},
+                                                                 {"comments", "备注："},
+                                                                 {"storename", "美团网"}}));
     }
     MivoraManagerAppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());

@@ -52,8 +52,9 @@ TEST_F(ListSearchTest, FieldIsOutOfSightUntilTheRowsArePulledDown) {
         QWidget* viewport = table->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 20));
         for (int y = 20; y <= 20 + distance; y += 10) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(100, y), viewport->mapToGlobal(QPointF(100, y)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(100, y),
+                             viewport->mapToGlobal(QPointF(100, y)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(viewport, &move);
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(100, 20 + distance));

@@ -27,7 +27,8 @@ TEST_F(DealCorrectionTest, ACorrectedEndDateReSortsAndAwaitsUpload) {
         ASSERT_TRUE(TuanData::markSynchronized(key));
     }
 
-    ASSERT_TRUE(DealCorrection::correct(QStringLiteral("soon"), day(9), QStringLiteral(" 俏江南 ")));
+    ASSERT_TRUE(
+        DealCorrection::correct(QStringLiteral("soon"), day(9), QStringLiteral(" 俏江南 ")));
     ASSERT_TRUE(DealCorrection::correct(QStringLiteral("wrongly expired"), day(1), std::nullopt));
     reopen();
     EXPECT_EQ(contents(TuanData::getTuanDataList()),
@@ -41,7 +42,8 @@ TEST_F(DealCorrectionTest, ACorrectedEndDateReSortsAndAwaitsUpload) {
 
     // Refused: nothing to change, an empty shop, an unknown deal.
     EXPECT_FALSE(DealCorrection::correct(QStringLiteral("later"), std::nullopt, std::nullopt));
-    EXPECT_FALSE(DealCorrection::correct(QStringLiteral("later"), std::nullopt, QStringLiteral(" ")));
+    EXPECT_FALSE(
+        DealCorrection::correct(QStringLiteral("later"), std::nullopt, QStringLiteral(" ")));
     EXPECT_FALSE(DealCorrection::correct(QStringLiteral("missing"), day(3), std::nullopt));
     EXPECT_EQ(deal("later")->synchronized(), true);
 }
@@ -73,19 +75,20 @@ TEST_F(DealCorrectionTest, CliEditCorrectsTheOneDealFoundAndUploadsIt) {
     reopen();
     const auto run = [&](const QStringList& extra) {
         QProcess process;
-        process.start(QStringLiteral(VIDI_CLI_PATH),
-                      QStringList{QStringLiteral("edit"), QStringLiteral("--data-dir"),
-                                  dataDir.path(), QStringLiteral("--service"),
-                                  fixture.baseAddress(), QStringLiteral("--now"),
-                                  QString::number(kNow)}
-                          << extra);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; },
-                                           60s));
+        process.start(
+            QStringLiteral(VIDI_CLI_PATH),
+            QStringList{QStringLiteral("edit"), QStringLiteral("--data-dir"), dataDir.path(),
+                        QStringLiteral("--service"), fixture.baseAddress(), QStringLiteral("--now"),
+                        QString::number(kNow)}
+                << extra);
+        EXPECT_TRUE(
+            testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60s));
         return process.exitCode();
     };
     EXPECT_EQ(run({QStringLiteral("--expire"), newDay, QStringLiteral("餐")}), 1) << "two match";
-    EXPECT_EQ(run({QStringLiteral("--expire"), QStringLiteral("30.2.2026"), QStringLiteral("俏江南")}),
-              2);
+    EXPECT_EQ(
+        run({QStringLiteral("--expire"), QStringLiteral("30.2.2026"), QStringLiteral("俏江南")}),
+        2);
     EXPECT_EQ(run({QStringLiteral("俏江南")}), 2) << "nothing to change";
     EXPECT_TRUE(fixture.requests().isEmpty());
 
@@ -98,7 +101,8 @@ TEST_F(DealCorrectionTest, CliEditCorrectsTheOneDealFoundAndUploadsIt) {
         << body.toStdString();
     EXPECT_TRUE(body.contains(R"("storename":"俏江南")")) << body.toStdString();
     reopen();
-    EXPECT_EQ(contents(TuanData::getTuanDataList()).last(), QStringLiteral("俏江南双人餐 12345678"));
+    EXPECT_EQ(contents(TuanData::getTuanDataList()).last(),
+              QStringLiteral("俏江南双人餐 12345678"));
     EXPECT_EQ(deal("俏江南双人餐 12345678")->synchronized(), true);
 }
 

@@ -13,14 +13,14 @@ TEST(DealSearch, MatchesAcrossWidthAndCase) {
         const char* query;
         bool found;
     } cases[] = {
-        {"kfc", true},           // full-width letters in the text, half-width query
-        {"ＫＦＣ", true},        // both full-width
-        {"coupon", true},        // case
-        {"ＣＯＵＰＯＮ", true},  // full-width capitals against half-width
-        {"a123", true},          // full-width letter and digits in the text
-        {"肯德基 a１２３", true},  // every word, any width
-        {"肯德基　kfc", true},   // ideographic space separates words
-        {"肯德基 麦当劳", false},  // one word missing
+        {"kfc", true},               // full-width letters in the text, half-width query
+        {"ＫＦＣ", true},            // both full-width
+        {"coupon", true},            // case
+        {"ＣＯＵＰＯＮ", true},      // full-width capitals against half-width
+        {"a123", true},              // full-width letter and digits in the text
+        {"肯德基 a１２３", true},    // every word, any width
+        {"肯德基　kfc", true},       // ideographic space separates words
+        {"肯德基 麦当劳", false},    // one word missing
         {"kfc肯德基coupon", false},  // not across the line between fields
         {"１２４", false},
         {"", true},
@@ -35,13 +35,13 @@ TEST(DealSearch, MatchesAcrossWidthAndCase) {
 class DealSearchList : public StoreFixture {};
 
 TEST_F(DealSearchList, FiltersByShopMessageAndMemoInListOrder) {
-    ASSERT_TRUE(TuanData::addTuanData(
-        dealDictionary(QStringLiteral("肯德基全家桶 12345678"), endOfDay(5),
-                       QStringLiteral("备注：给妈妈"), QStringLiteral("KFC"))));
+    ASSERT_TRUE(TuanData::addTuanData(dealDictionary(QStringLiteral("肯德基全家桶 12345678"),
+                                                     endOfDay(5), QStringLiteral("备注：给妈妈"),
+                                                     QStringLiteral("KFC"))));
     ASSERT_TRUE(TuanData::addTuanData(dealDictionary(QStringLiteral("电影票两张 23456789"),
                                                      endOfDay(2), QStringLiteral("备注：周末"))));
-    ASSERT_TRUE(TuanData::addTuanData(dealDictionary(QStringLiteral("Ｋｆｃ早餐 34567890"),
-                                                     endOfDay(1))));
+    ASSERT_TRUE(
+        TuanData::addTuanData(dealDictionary(QStringLiteral("Ｋｆｃ早餐 34567890"), endOfDay(1))));
     DealSearchIndex index;
     index.setDeals(TuanData::getTuanDataList());
     const struct {
@@ -49,7 +49,7 @@ TEST_F(DealSearchList, FiltersByShopMessageAndMemoInListOrder) {
         QStringList found;
     } cases[] = {
         {"kfc", {QStringLiteral("Ｋｆｃ早餐 34567890"), QStringLiteral("肯德基全家桶 12345678")}},
-        {"妈妈", {QStringLiteral("肯德基全家桶 12345678")}},  // memo
+        {"妈妈", {QStringLiteral("肯德基全家桶 12345678")}},       // memo
         {"美团网 电影", {QStringLiteral("电影票两张 23456789")}},  // shop and message
         {"备注", {}},  // the memo's prefix is not the person's text
         {"", contents(TuanData::getTuanDataList())},

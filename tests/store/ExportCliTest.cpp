@@ -19,7 +19,7 @@ struct ProcessRun {
 };
 
 ProcessRun runProcess(const QString& program, const QStringList& arguments,
-               const QByteArray& input = QByteArray()) {
+                      const QByteArray& input = QByteArray()) {
     QProcess process;
     process.start(program, arguments);
     process.write(input);
@@ -58,9 +58,12 @@ const char kCoupon[] =
 class ExportCli : public StoreFixture {
 protected:
     ProcessRun exportDeals(const QStringList& extra) const {
-        QStringList arguments = {QStringLiteral("export"),     QStringLiteral("--data-dir"),
-                                 dataDir.path(),               QStringLiteral("--now"),
-                                 QString::number(kNow),        QStringLiteral("--resources"),
+        QStringList arguments = {QStringLiteral("export"),
+                                 QStringLiteral("--data-dir"),
+                                 dataDir.path(),
+                                 QStringLiteral("--now"),
+                                 QString::number(kNow),
+                                 QStringLiteral("--resources"),
                                  QStringLiteral(VIDI_SOURCE_RESOURCES)};
         return runProcess(QStringLiteral(VIDI_CLI_PATH), arguments << extra);
     }
@@ -108,8 +111,8 @@ TEST_F(ExportCli, CalendarHasOneValidEventPerActiveDealWithItsAlarms) {
     EXPECT_EQ(event["alarms"], Json::array({-(2 * 86400 + 15 * 3600), -15 * 3600, 9 * 3600}));
 
     // The same deal keeps its UID, so a calendar app updates it instead of adding a copy.
-    const Json again = python(kReadCalendar, exportDeals({QStringLiteral("--format"),
-                                                          QStringLiteral("ics")}).out);
+    const Json again =
+        python(kReadCalendar, exportDeals({QStringLiteral("--format"), QStringLiteral("ics")}).out);
     EXPECT_EQ(again["events"][0]["uid"], event["uid"]);
 }
 
@@ -137,10 +140,10 @@ TEST_F(ExportCli, JsonIsTheListRecords) {
     reopen();
     const ProcessRun exported = exportDeals({QStringLiteral("--format"), QStringLiteral("json")});
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
-    const ProcessRun listed = runProcess(QStringLiteral(VIDI_CLI_PATH),
-                                  {QStringLiteral("list"), QStringLiteral("--json"),
-                                   QStringLiteral("--data-dir"), dataDir.path(),
-                                   QStringLiteral("--now"), QString::number(kNow)});
+    const ProcessRun listed =
+        runProcess(QStringLiteral(VIDI_CLI_PATH),
+                   {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--data-dir"),
+                    dataDir.path(), QStringLiteral("--now"), QString::number(kNow)});
     EXPECT_EQ(exported.out, listed.out);
     EXPECT_EQ(Json::parse(exported.out.toStdString())[0]["tuanContent"], "一张券 12345678");
 }

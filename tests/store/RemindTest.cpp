@@ -7,8 +7,8 @@
 #include <QSqlQuery>
 
 #include "StoreFixture.h"
-#include "store/Reminders.h"
 #include "store/ReminderThresholds.h"
+#include "store/Reminders.h"
 #include "support/EventLoopWait.h"
 #include "support/SessionBus.h"
 
@@ -69,24 +69,30 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         process.setProcessEnvironment(environment);
-        QStringList arguments = {QStringLiteral("remind"),      QStringLiteral("--data-dir"),
-                                 dataDir.path(),                QStringLiteral("--resources"),
-                                 QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--now"),
+        QStringList arguments = {QStringLiteral("remind"),
+                                 QStringLiteral("--data-dir"),
+                                 dataDir.path(),
+                                 QStringLiteral("--resources"),
+                                 QStringLiteral(VIDI_SOURCE_RESOURCES),
+                                 QStringLiteral("--now"),
                                  QString::number(now)};
         process.start(QStringLiteral(VIDI_CLI_PATH), arguments << extra);
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; },
+                                           std::chrono::seconds(60)));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
     QString closedBus() const {
-        return QStringLiteral("unix:path=") + QDir(dataDir.path()).filePath(QStringLiteral("no-bus"));
+        return QStringLiteral("unix:path=") +
+               QDir(dataDir.path()).filePath(QStringLiteral("no-bus"));
     }
 
     static QString storeCoupon(const QString& shop, qint64 end) {
-        const QString text = QStringLiteral("您购买的%1双人套餐，券号：1234567890，密码：9876。").arg(shop);
-        EXPECT_TRUE(TuanData::addTuanData(dealDictionary(text, end, QStringLiteral("备注："), shop)));
+        const QString text =
+            QStringLiteral("您购买的%1双人套餐，券号：1234567890，密码：9876。").arg(shop);
+        EXPECT_TRUE(
+            TuanData::addTuanData(dealDictionary(text, end, QStringLiteral("备注："), shop)));
         return text;
     }
 };
@@ -101,8 +107,10 @@ TEST_F(RemindCli, PrintsTheDueActiveDealsAndKeepsTheChosenDays) {
 
     CliResult run = remind(kNow, {}, closedBus());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QString day0 = QDateTime::fromSecsSinceEpoch(endOfDay(0)).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString day2 = QDateTime::fromSecsSinceEpoch(endOfDay(2)).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day0 =
+        QDateTime::fromSecsSinceEpoch(endOfDay(0)).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day2 =
+        QDateTime::fromSecsSinceEpoch(endOfDay(2)).toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(run.out.split(u'\n', Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("今天过期\t金钱豹\t%1\t金钱豹双人套餐").arg(day0),
                            QStringLiteral("还有2天过期\t俏江南\t%1\t俏江南双人套餐").arg(day2)}))
@@ -193,7 +201,8 @@ TEST_F(RemindCli, WithoutANotificationServiceItFailsAndSendsLater) {
 TEST_F(RemindCli, AStoreOfTheFirstVersionGainsTheReminderTable) {
     const QString path = SingletonMOContext::storePath();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);

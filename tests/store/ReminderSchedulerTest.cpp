@@ -92,7 +92,8 @@ TEST_F(ReminderSchedulerTest, WithoutAServiceItLogsOnceAndKeepsTheReminderDue) {
 TEST_F(ReminderSchedulerTest, TheDayTimerAimsJustPastTheNextLocalMidnight) {
     // kNow is 10:00 local time: fourteen hours and a second to go.
     EXPECT_EQ(ReminderScheduler::millisecondsToNextDay(), (14 * 3600 + 1) * 1000);
-    platform::Clock::setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59)).toSecsSinceEpoch());
+    platform::Clock::setFixedNow(
+        QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59)).toSecsSinceEpoch());
     EXPECT_EQ(ReminderScheduler::millisecondsToNextDay(), 2000);
 }
 

@@ -28,11 +28,11 @@ SessionBus::~SessionBus() {
 FakeNotificationService::FakeNotificationService(const QString& busAddress)
     : connectionName_(QStringLiteral("fake-notifications-%1").arg(quintptr(this))) {
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress, connectionName_);
-    registered_ = bus.isConnected() &&
-                  bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                     QDBusConnection::ExportAllSlots |
-                                         QDBusConnection::ExportAllSignals) &&
-                  bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    registered_ =
+        bus.isConnected() &&
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+        bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
 }
 
 FakeNotificationService::~FakeNotificationService() {
@@ -56,6 +56,8 @@ QStringList FakeNotificationService::GetCapabilities() {
     return {QStringLiteral("actions"), QStringLiteral("body")};
 }
 
-void FakeNotificationService::CloseNotification(uint id) { Q_EMIT NotificationClosed(id, 3); }
+void FakeNotificationService::CloseNotification(uint id) {
+    Q_EMIT NotificationClosed(id, 3);
+}
 
 }  // namespace testsupport

@@ -40,7 +40,9 @@ void listSearchScene(ScreenshotStage& stage) {
 }
 
 // The reminder settings, as the list's icon opens them.
-void settingsScene(ScreenshotStage& stage) { stage.firstScreen().openSettings(); }
+void settingsScene(ScreenshotStage& stage) {
+    stage.firstScreen().openSettings();
+}
 
 // The import screen as "手工导入" opens it, a message pasted and a memo typed.
 void importScene(ScreenshotStage& stage) {

@@ -39,9 +39,9 @@ DealCorrectionFields::DealCorrectionFields(QWidget* content, int top, QPlainText
     label->setFont(font);
     shopField_->setGeometry(kMargin + kLabelWidth + 2, top, kColumnWidth - kLabelWidth - 2,
                             kRowHeight);
-    shopField_->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid gray; border-radius: 4px; background: white; "
-        "color: #333333; padding: 2px; }"));
+    shopField_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid gray; border-radius: 4px; background: white; "
+                       "color: #333333; padding: 2px; }"));
     shopField_->setText(originalShop_);
     label->show();
     shopField_->show();

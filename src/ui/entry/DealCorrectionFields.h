@@ -8,7 +8,6 @@
 
 #include <optional>
 
-
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -24,8 +23,8 @@ public:
     static constexpr int kRowHeight = 30;
 
     // Adds the shop row to content at y top; dateField shows the date (through format).
-    DealCorrectionFields(QWidget* content, int top, QPlainTextEdit* dateField,
-                         const TuanData& deal, QString (*format)(qint64 seconds));
+    DealCorrectionFields(QWidget* content, int top, QPlainTextEdit* dateField, const TuanData& deal,
+                         QString (*format)(qint64 seconds));
 
     // The picked day when it differs from the deal's; the shop name, trimmed, when it is
     // not empty and differs.

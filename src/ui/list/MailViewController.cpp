@@ -188,8 +188,8 @@ void MailViewController::initializeBackground() {
         icon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         connect(icon, &QAbstractButton::clicked, this, [this] { openSettings(); });
     } else {
-        icon = CustomizeControl::getCustomizedButton(this, [this] { openSettings(); },
-                                                     kSettingsTitle);
+        icon = CustomizeControl::getCustomizedButton(
+            this, [this] { openSettings(); }, kSettingsTitle);
     }
     icon->setToolTip(QString::fromUtf8(ReminderSettingsViewController::kTitle));
     navigationItem()->setLeftItem(icon);

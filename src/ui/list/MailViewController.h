@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "platform/AlertDelegate.h"
-#include "store/DealSearch.h"
 #include "platform/TableViewDataSource.h"
+#include "store/DealSearch.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
 

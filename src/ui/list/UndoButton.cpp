@@ -21,13 +21,15 @@ void UndoButton::offer(QWidget* window, std::function<void()> undo) {
     shown() = new UndoButton(window, std::move(undo));
 }
 
-UndoButton* UndoButton::current() { return shown(); }
+UndoButton* UndoButton::current() {
+    return shown();
+}
 
 UndoButton::UndoButton(QWidget* window, std::function<void()> undo)
     : QPushButton(QString::fromUtf8(kTitle), window), undo_(std::move(undo)) {
-    setStyleSheet(QStringLiteral(
-        "QPushButton { background: rgba(0, 0, 0, 204); color: white; border: none; "
-        "border-radius: 8px; font-size: 16px; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(0, 0, 0, 204); color: white; border: none; "
+                       "border-radius: 8px; font-size: 16px; }"));
     connect(this, &QPushButton::clicked, this, [this] {
         const std::function<void()> undo = std::move(undo_);
         expire();

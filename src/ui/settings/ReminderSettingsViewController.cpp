@@ -84,5 +84,5 @@ void ReminderSettingsViewController::exportCalendar() {
     const QByteArray calendar =
         DealExport::toIcs(TuanData::getTuanDataList(), ReminderThresholds::load());
     GeneralTool::showAlertViewWithTitle(platform::writePrivateFile(path, calendar) ? kExported
-                                                                                  : kExportFailed);
+                                                                                   : kExportFailed);
 }

@@ -21,8 +21,8 @@ protected:
         cell->setContent(deal);
         cell->confirmRemoveTuanData();
         ASSERT_EQ(platform::Alert::visibleAlerts().size(), 1);
-        ASSERT_TRUE(platform::Alert::visibleAlerts().first()->pressButtonWithTitle(
-            QStringLiteral("确定")));
+        ASSERT_TRUE(
+            platform::Alert::visibleAlerts().first()->pressButtonWithTitle(QStringLiteral("确定")));
         ASSERT_EQ(deal->tuanState(), TuanData::kStateDeleted);
     }
 
