@@ -1,4 +1,5 @@
 // The search field above the deal list: out of sight until wanted, filtering as one types.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -46,6 +47,12 @@ TEST_F(ListSearchTest, FieldIsOutOfSightUntilTheRowsArePulledDown) {
     EXPECT_TRUE(header->isAncestorOf(list->searchField()));
     EXPECT_LE(header->geometry().bottom(), 0) << "the first row stays at the top";
     EXPECT_EQ(table->contentOffset().y(), 0);
+    // Moving the focus through the window passes the hidden field by.
+    QApplication::setActiveWindow(window.get());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+    EXPECT_FALSE(list->searchField()->hasFocus()) << "hidden, it takes no keystrokes";
 
     // A short pull springs back with the field hidden; a long one leaves it in sight.
     const auto pull = [&](int distance) {

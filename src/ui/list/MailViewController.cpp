@@ -98,6 +98,9 @@ void MailViewController::makeSearchField() {
     searchField_ = new QLineEdit(bar);
     searchField_->setPlaceholderText(kSearchPlaceholder);
     searchField_->setClearButtonEnabled(true);
+    // Only a press or Ctrl+F gives it the focus: out of sight, it must not take the first
+    // keystrokes (or call up a phone's keyboard) when the window opens.
+    searchField_->setFocusPolicy(Qt::ClickFocus);
     searchField_->setStyleSheet(QStringLiteral(
         "QLineEdit { background: white; border: 1px solid #b4b4b4; border-radius: 6px; "
         "padding: 2px 6px; }"));
