@@ -14,7 +14,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-// The action a click on the notification's body invokes, by the specification's name.
+// The action a click on the notification's body invokes, under the service's own name.
 const QString kDefaultAction = QStringLiteral("default");
 const QString kDefaultActionLabel = QStringLiteral("查看");
 constexpr int kServerDefaultExpiry = -1;
