@@ -10,3 +10,6 @@ int runLinkifyCommand(const QStringList& arguments);
 int runImportCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
 int runSyncCommand(const QStringList& arguments);
+int runExportCommand(const QStringList& arguments);
+int runRemindCommand(const QStringList& arguments);
+int runEditCommand(const QStringList& arguments);

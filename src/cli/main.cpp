@@ -20,6 +20,11 @@ const Command kCommands[] = {
      runImportCommand},
     {"list", "print the deal list in the app's order (--json for the records)", runListCommand},
     {"sync", "upload every deal the backup service has not acknowledged yet", runSyncCommand},
+    {"export", "write the deals as a calendar (ics), a table (csv) or records (json)",
+     runExportCommand},
+    {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
+     runRemindCommand},
+    {"edit", "correct a deal's end date or shop name, then upload it", runEditCommand},
 };
 
 void printUsage(QTextStream& out) {

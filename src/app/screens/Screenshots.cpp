@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include "app/MivoraManagerAppDelegate.h"
 #include "app/ViewManager.h"
@@ -21,8 +22,10 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "service/ConnectionHandler.h"
+#include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
+#include "ui/list/UndoButton.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
@@ -35,6 +38,16 @@ namespace {
 // The first screen as the app starts: the title bar with the icon button, "手工导入" and
 // the deal list with one deal of every state.
 void listScene(ScreenshotStage& /*stage*/) {}
+
+// The list with a search typed in the field above the rows.
+void listSearchScene(ScreenshotStage& stage) {
+    stage.firstScreen().setSearchText(QStringLiteral("美团"));
+}
+
+// The reminder settings, as the list's icon opens them.
+void settingsScene(ScreenshotStage& stage) {
+    stage.firstScreen().openSettings();
+}
 
 // The import screen as "手工导入" opens it, a message pasted and a memo typed.
 void importScene(ScreenshotStage& stage) {
@@ -53,6 +66,16 @@ void memoScene(ScreenshotStage& /*stage*/) {
     screen->setTuanData(SampleDeals::dealWithMemo());
     ViewManager::presentModalView(screen, false);
     screen->setTitle(QStringLiteral("添加备注"));
+}
+
+// The memo screen with a correction under way: another last day picked, the shop renamed.
+void correctScene(ScreenshotStage& stage) {
+    memoScene(stage);
+    auto* screen = qobject_cast<InputSMSViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!screen || !screen->corrections()) return;
+    screen->corrections()->pickDay(QDate(2012, 6, 15));
+    screen->corrections()->shopField()->setText(QStringLiteral("俏江南"));
 }
 
 // The update alert, shown by the application delegate for a service answer that names
@@ -104,6 +127,13 @@ void noticeScene(ScreenshotStage& /*stage*/) {
     ScreenshotStage::settle(1050ms);  // it grows for one second, then fades
 }
 
+// After a deletion: the notice, and "撤销" under it for a few seconds.
+void undoScene(ScreenshotStage& stage) {
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
+    UndoButton::offer(&stage.window(), [] {});
+    ScreenshotStage::settle(1050ms);
+}
+
 // The recommend screen, opened from the list as the deal list opens it.
 RecommendViewController* openRecommendScreen() {
     auto* recommend = new RecommendViewController;
@@ -151,12 +181,16 @@ void webPageScene(ScreenshotStage& /*stage*/) {
 std::vector<Screenshot> screenshots() {
     return {
         {QStringLiteral("list"), listScene},
+        {QStringLiteral("list-search"), listSearchScene},
+        {QStringLiteral("reminder-settings"), settingsScene},
         {QStringLiteral("import-screen"), importScene},
         {QStringLiteral("memo-screen"), memoScene},
+        {QStringLiteral("correct-screen"), correctScene},
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
         {QStringLiteral("delete-confirmation"), deleteConfirmationScene},
         {QStringLiteral("notice"), noticeScene},
+        {QStringLiteral("undo"), undoScene},
         {QStringLiteral("recommend"), recommendScene},
         {QStringLiteral("composer"), composerScene},
         {QStringLiteral("web-page"), webPageScene},

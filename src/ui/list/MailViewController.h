@@ -8,9 +8,11 @@
 #include "platform/AlertDelegate.h"
 #include "store/BatchUpload.h"
 #include "platform/TableViewDataSource.h"
+#include "store/DealSearch.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
 
+class QLineEdit;
 class TuanData;
 
 // The deal list: the application's main screen. One section, one UserContentCell per
@@ -18,6 +20,9 @@ class TuanData;
 // navigation bar to import a message. It reloads on MVN_UPDATE_TABLE_VIEW_MAIN and
 // uploads the unsynchronised deals on MVN_UPLOAD_UNSYNCHRONIZED_DATA (from any sender),
 // from its load until it is destroyed.
+//
+// Above the first row, out of sight until the rows are pulled down (or Ctrl+F), a search
+// field filters the rows as one types (DealSearchIndex); Escape empties and hides it.
 //
 // At each load it counts itself in the data folder's "loginCounts.plist" ("countKey"):
 // with the count text exactly "3" it asks the user to recommend the application; else,
@@ -33,6 +38,15 @@ public:
 
     explicit MailViewController(QWidget* parent = nullptr);
     ~MailViewController() override;  // ends the observations
+
+    // The search field above the rows.
+    QLineEdit* searchField() const { return searchField_; }
+    // Shows only the deals that match the text (all for an empty one), in list order.
+    void setSearchText(const QString& text);
+
+    // Empties the search, reloads, and scrolls so that the deal with this key is in
+    // sight; false when no listed deal has it.
+    bool showDeal(const QString& key);
 
     // The rows, one deal per row.
     const QList<TuanData*>& mailArray() const { return mailArray_; }
@@ -51,8 +65,11 @@ public:
     // While an upload runs, another call starts none. Refused deals are not sent; a deal's
     // TuanData::refused() tells the list that the service did not take it.
     void uploadUnsynchorizedData();
-    // The background from the "Information_area" slices and the "手工导入" button.
+    // The background from the "Information_area" slices, the "手工导入" button and the
+    // icon that opens the reminder settings.
     void initializeBackground();
+    // Opens the reminder settings over this one (the navigation bar's icon does).
+    void openSettings();
     // Opens the import screen over this one, titled "手工导入".
     void manualImport();
     // The launch counter rule; rewrites the counter file with one more.
@@ -80,8 +97,12 @@ protected:
 
 private:
     void paintBackground();
+    void makeSearchField();
+    void applySearch();
 
     QList<TuanData*> mailArray_;
+    DealSearchIndex searchIndex_;
+    QLineEdit* searchField_ = nullptr;
     QHash<QString, double> measuredHeights_;  // by message, separator, memo
     int measuredWidth_ = -1;                  // the table width they were measured at
     QWidget* backgroundView_ = nullptr;
