@@ -54,9 +54,7 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
                          const QStringList& otherButtonTitles, QObject* parent)
     : QObject(parent),
       title_(title),
-      delegate_(delegate),
-      delegateObject_(dynamic_cast<QObject*>(delegate)),
-      delegateIsQObject_(!delegateObject_.isNull()) {
+      delegate_(delegate) {
     if (!destructiveButtonTitle.isEmpty()) {
         destructiveIndex_ = 0;
         buttonTitles_.append(destructiveButtonTitle);
@@ -149,9 +147,7 @@ void ActionSheet::buttonPressed(int index) {
     shownSheets().removeAll(this);
     overlay_->hide();
     // A delegate that is a QObject may have gone while the sheet was up.
-    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
-        delegate_->clickedButtonAtIndex(*this, index);
-    }
+    if (ActionSheetDelegate* delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     deleteLater();
 }
 

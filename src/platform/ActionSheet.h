@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/WeakDelegate.h"
+
 class QWidget;
 
 namespace platform {
@@ -71,9 +73,7 @@ private:
     int destructiveIndex_ = -1;
     int cancelIndex_ = -1;
     Style style_ = Style::Default;
-    ActionSheetDelegate* delegate_;
-    QPointer<QObject> delegateObject_;  // set when the delegate is a QObject
-    bool delegateIsQObject_;
+    WeakDelegate<ActionSheetDelegate> delegate_;
     QPointer<Overlay> overlay_;
     bool answered_ = false;
 };

@@ -40,9 +40,7 @@ Alert::Alert(const QString& title, const QString& message, AlertDelegate* delega
       title_(title),
       message_(message),
       hasCancel_(!cancelButtonTitle.isEmpty()),
-      delegate_(delegate),
-      delegateObject_(dynamic_cast<QObject*>(delegate)),
-      delegateIsQObject_(!delegateObject_.isNull()) {
+      delegate_(delegate) {
     if (hasCancel_) buttonTitles_.append(cancelButtonTitle);
     buttonTitles_.append(otherButtonTitles);
 }
@@ -136,9 +134,7 @@ void Alert::buttonPressed(int index) {
     shownAlerts().removeAll(this);
     overlay_->hide();
     // A delegate that is a QObject may have gone while the alert was up.
-    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
-        delegate_->clickedButtonAtIndex(*this, index);
-    }
+    if (AlertDelegate* delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     deleteLater();
 }
 

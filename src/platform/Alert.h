@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/WeakDelegate.h"
+
 class QWidget;
 
 namespace platform {
@@ -64,9 +66,7 @@ private:
     QString message_;
     QStringList buttonTitles_;
     bool hasCancel_;
-    AlertDelegate* delegate_;
-    QPointer<QObject> delegateObject_;  // set when the delegate is a QObject
-    bool delegateIsQObject_;
+    WeakDelegate<AlertDelegate> delegate_;
     QPointer<Overlay> overlay_;
     bool answered_ = false;
 };

@@ -96,15 +96,11 @@ InputSMSViewController::InputSMSViewController(QWidget* parent) : platform::View
 InputSMSViewController::~InputSMSViewController() = default;
 
 RefreshCellDelegate* InputSMSViewController::delegate() const {
-    if (delegateIsQObject_ && !delegateObject_) return nullptr;
-    return delegate_;
+    return delegate_.get();
 }
 
 void InputSMSViewController::setDelegate(RefreshCellDelegate* delegate) {
-    delegate_ = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    delegateIsQObject_ = object != nullptr;
-    delegateObject_ = object;
+    delegate_ = platform::WeakDelegate<RefreshCellDelegate>(delegate);
 }
 
 void InputSMSViewController::buildViews() {
