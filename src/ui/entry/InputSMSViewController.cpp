@@ -20,7 +20,7 @@
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
 #include "ui/list/RefreshCellDelegate.h"
-#include "ui/list/TouchableView.h"
+#include "ui/entry/TouchableView.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"

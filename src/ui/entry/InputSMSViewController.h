@@ -9,7 +9,7 @@
 #include "platform/ViewController.h"
 #include "platform/WeakDelegate.h"
 #include "ui/entry/PastedTextEdit.h"
-#include "ui/list/TouchableViewDelegate.h"
+#include "ui/entry/TouchableViewDelegate.h"
 
 class QLabel;
 class QPlainTextEdit;
