@@ -13,11 +13,6 @@ namespace platform {
 
 namespace {
 
-QList<QPointer<ActionSheet>>& shownSheets() {
-    static QList<QPointer<ActionSheet>> sheets;
-    return sheets;
-}
-
 // A scroll area that asks for its content's whole size, so that it is no larger than the
 // panel when there is room and gives way (scrolling) when there is not.
 class FittingScrollArea : public QScrollArea {
@@ -52,11 +47,7 @@ QString styleSheetFor(ActionSheet::Style style) {
 ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
                          const QString& cancelButtonTitle, const QString& destructiveButtonTitle,
                          const QStringList& otherButtonTitles, QObject* parent)
-    : QObject(parent),
-      title_(title),
-      delegate_(delegate),
-      delegateObject_(dynamic_cast<QObject*>(delegate)),
-      delegateIsQObject_(!delegateObject_.isNull()) {
+    : Dialog(parent), title_(title), delegate_(delegate) {
     if (!destructiveButtonTitle.isEmpty()) {
         destructiveIndex_ = 0;
         buttonTitles_.append(destructiveButtonTitle);
@@ -68,22 +59,15 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
     }
 }
 
-ActionSheet::~ActionSheet() {
-    shownSheets().removeAll(this);
-    if (overlay_) {
-        disconnect(overlay_, nullptr, this, nullptr);
-        delete overlay_.data();
-    }
-}
+ActionSheet::~ActionSheet() = default;
 
 void ActionSheet::showInView(QWidget* view) {
-    if (overlay_ || answered_) return;
-    overlay_ = new Overlay(view ? view : Overlay::applicationWindow(), QColor(0, 0, 0, 90));
-    overlay_->setObjectName(QStringLiteral("actionSheetOverlay"));
-    connect(overlay_, &QObject::destroyed, this, &QObject::deleteLater);
-    setParent(nullptr);
+    Overlay* const overlay =
+        beginShowing(view ? view : Overlay::applicationWindow(), QColor(0, 0, 0, 90),
+                     QStringLiteral("actionSheetOverlay"));
+    if (!overlay) return;
 
-    auto* panel = new QFrame(overlay_);
+    auto* panel = new QFrame(overlay);
     panel->setObjectName(QStringLiteral("actionSheetPanel"));
     panel->setStyleSheet(styleSheetFor(style_));
     auto* column = new QVBoxLayout(panel);
@@ -100,59 +84,41 @@ void ActionSheet::showInView(QWidget* view) {
         if (index == destructiveIndex_) button->setObjectName(QStringLiteral("destructiveButton"));
         if (index == cancelIndex_) {
             button->setObjectName(QStringLiteral("cancelButton"));
-            overlay_->setEscapeButton(button);
+            overlay->setEscapeButton(button);
             column->addSpacing(6);  // the cancel button stands apart
         }
-        connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
+        connect(button, &QPushButton::clicked, this, [this, index] { answer(index); });
         column->addWidget(button);
     }
 
     // In a window too short for all the buttons the panel scrolls instead of squeezing
     // them over each other; otherwise the scroll area is exactly the panel.
-    auto* scroll = new FittingScrollArea(overlay_);
+    auto* scroll = new FittingScrollArea(overlay);
     scroll->setObjectName(QStringLiteral("actionSheetScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel);
-    auto* page = new QVBoxLayout(overlay_);
+    auto* page = new QVBoxLayout(overlay);
     page->setContentsMargins(0, 0, 0, 0);
     page->addStretch(1);
     page->addWidget(scroll);
-    shownSheets().append(this);
-    overlay_->present();
-}
-
-bool ActionSheet::isVisible() const {
-    return overlay_ && !answered_;
-}
-
-QWidget* ActionSheet::widget() const {
-    return isVisible() ? overlay_.data() : nullptr;
-}
-
-bool ActionSheet::pressButtonWithTitle(const QString& title) {
-    return isVisible() && overlay_->clickButtonWithTitle(title);
+    finishShowing();
 }
 
 QList<ActionSheet*> ActionSheet::visibleActionSheets() {
     QList<ActionSheet*> sheets;
-    for (const QPointer<ActionSheet>& sheet : std::as_const(shownSheets())) {
-        if (sheet && sheet->isVisible()) sheets.append(sheet);
+    for (Dialog* dialog : visibleDialogs()) {
+        if (auto* sheet = qobject_cast<ActionSheet*>(dialog)) sheets.append(sheet);
     }
     return sheets;
 }
 
-void ActionSheet::buttonPressed(int index) {
-    if (answered_) return;
-    answered_ = true;
-    shownSheets().removeAll(this);
-    overlay_->hide();
+void ActionSheet::tellDelegate(int index) {
     // A delegate that is a QObject may have gone while the sheet was up.
-    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
-        delegate_->clickedButtonAtIndex(*this, index);
+    if (ActionSheetDelegate* delegate = delegate_.get()) {
+        delegate->clickedButtonAtIndex(*this, index);
     }
-    deleteLater();
 }
 
 }  // namespace platform

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include "platform/Dialog.h"
+#include "platform/WeakDelegate.h"
 
 class QWidget;
 
 namespace platform {
 
 class ActionSheetDelegate;
-class Overlay;
 
 // A menu of choices that rises from the bottom of a view: a title, then an optional
 // destructive button, the other buttons and a cancel button set apart at the bottom.
@@ -24,7 +24,7 @@ class Overlay;
 //
 // Tests find shown sheets with visibleActionSheets() and answer them with
 // pressButtonWithTitle(), which clicks the real button.
-class ActionSheet : public QObject {
+class ActionSheet : public Dialog {
     Q_OBJECT
 public:
     // The phone platform's style values; the black ones draw a dark sheet.
@@ -49,33 +49,22 @@ public:
 
     // Shows the sheet over the whole of view (nullptr: the application's window). From
     // then on the sheet owns itself: it is deleted after its answer, or with the view.
-    // A second call does nothing.
+    // A second call does nothing. isVisible(), widget() and pressButtonWithTitle() come
+    // from Dialog.
     void showInView(QWidget* view);
-    bool isVisible() const;
-
-    // The layer that shows the sheet, while it is shown (for screenshots); else nullptr.
-    QWidget* widget() const;
-
-    // Clicks the button with that title (the first, when titles repeat). False when the
-    // sheet is not shown or has no such button.
-    bool pressButtonWithTitle(const QString& title);
 
     // The sheets on screen, oldest first.
     static QList<ActionSheet*> visibleActionSheets();
 
 private:
-    void buttonPressed(int index);
+    void tellDelegate(int index) override;
 
     QString title_;
     QStringList buttonTitles_;
     int destructiveIndex_ = -1;
     int cancelIndex_ = -1;
     Style style_ = Style::Default;
-    ActionSheetDelegate* delegate_;
-    QPointer<QObject> delegateObject_;  // set when the delegate is a QObject
-    bool delegateIsQObject_;
-    QPointer<Overlay> overlay_;
-    bool answered_ = false;
+    WeakDelegate<ActionSheetDelegate> delegate_;
 };
 
 }  // namespace platform

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kBoxWidth = 270;
 
-QList<QPointer<Alert>>& shownAlerts() {
-    static QList<QPointer<Alert>> alerts;
-    return alerts;
-}
-
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -36,34 +31,23 @@ QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent
 Alert::Alert(const QString& title, const QString& message, AlertDelegate* delegate,
              const QString& cancelButtonTitle, const QStringList& otherButtonTitles,
              QObject* parent)
-    : QObject(parent),
+    : Dialog(parent),
       title_(title),
       message_(message),
       hasCancel_(!cancelButtonTitle.isEmpty()),
-      delegate_(delegate),
-      delegateObject_(dynamic_cast<QObject*>(delegate)),
-      delegateIsQObject_(!delegateObject_.isNull()) {
+      delegate_(delegate) {
     if (hasCancel_) buttonTitles_.append(cancelButtonTitle);
     buttonTitles_.append(otherButtonTitles);
 }
 
-Alert::~Alert() {
-    shownAlerts().removeAll(this);
-    if (overlay_) {
-        disconnect(overlay_, nullptr, this, nullptr);
-        delete overlay_.data();
-    }
-}
+Alert::~Alert() = default;
 
 void Alert::show() {
-    if (overlay_ || answered_) return;
-    overlay_ = new Overlay(Overlay::applicationWindow(), QColor(0, 0, 0, 100));
-    overlay_->setObjectName(QStringLiteral("alertOverlay"));
-    // The window going away takes the alert with it.
-    connect(overlay_, &QObject::destroyed, this, &QObject::deleteLater);
-    setParent(nullptr);
+    Overlay* const overlay = beginShowing(Overlay::applicationWindow(), QColor(0, 0, 0, 100),
+                                          QStringLiteral("alertOverlay"));
+    if (!overlay) return;
 
-    auto* box = new QFrame(overlay_);
+    auto* box = new QFrame(overlay);
     box->setObjectName(QStringLiteral("alertBox"));
     box->setFixedWidth(kBoxWidth);
     box->setStyleSheet(QStringLiteral(
@@ -96,50 +80,30 @@ void Alert::show() {
         auto* button = new QPushButton(buttonTitles_.at(index), box);
         if (index == cancelButtonIndex()) {
             button->setStyleSheet(QStringLiteral("font-weight: bold;"));
-            overlay_->setEscapeButton(button);
+            overlay->setEscapeButton(button);
         }
-        if (index == defaultIndex) overlay_->setDefaultButton(button);
-        connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
+        if (index == defaultIndex) overlay->setDefaultButton(button);
+        connect(button, &QPushButton::clicked, this, [this, index] { answer(index); });
         buttons->addWidget(button);
     }
     column->addLayout(buttons);
 
-    auto* centre = new QVBoxLayout(overlay_);
+    auto* centre = new QVBoxLayout(overlay);
     centre->addWidget(box, 0, Qt::AlignCenter);
-    shownAlerts().append(this);
-    overlay_->present();
-}
-
-bool Alert::isVisible() const {
-    return overlay_ && !answered_;
-}
-
-QWidget* Alert::widget() const {
-    return isVisible() ? overlay_.data() : nullptr;
-}
-
-bool Alert::pressButtonWithTitle(const QString& title) {
-    return isVisible() && overlay_->clickButtonWithTitle(title);
+    finishShowing();
 }
 
 QList<Alert*> Alert::visibleAlerts() {
     QList<Alert*> alerts;
-    for (const QPointer<Alert>& alert : std::as_const(shownAlerts())) {
-        if (alert && alert->isVisible()) alerts.append(alert);
+    for (Dialog* dialog : visibleDialogs()) {
+        if (auto* alert = qobject_cast<Alert*>(dialog)) alerts.append(alert);
     }
     return alerts;
 }
 
-void Alert::buttonPressed(int index) {
-    if (answered_) return;
-    answered_ = true;
-    shownAlerts().removeAll(this);
-    overlay_->hide();
+void Alert::tellDelegate(int index) {
     // A delegate that is a QObject may have gone while the alert was up.
-    if (delegate_ && (!delegateIsQObject_ || delegateObject_)) {
-        delegate_->clickedButtonAtIndex(*this, index);
-    }
-    deleteLater();
+    if (AlertDelegate* delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
 }
 
 }  // namespace platform

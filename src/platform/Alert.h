@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+#include "platform/Dialog.h"
+#include "platform/WeakDelegate.h"
 
 namespace platform {
 
 class AlertDelegate;
-class Overlay;
 
 // A question over the whole window: a title, a message and buttons. Showing it does not
 // wait: show() returns at once and the answer comes later, through the delegate, when a
@@ -24,7 +22,7 @@ class Overlay;
 //
 // Tests find shown alerts with visibleAlerts() and answer them with
 // pressButtonWithTitle(), which clicks the real button.
-class Alert : public QObject {
+class Alert : public Dialog {
     Q_OBJECT
 public:
     // An empty cancelButtonTitle means no cancel button. delegate may be null.
@@ -44,31 +42,20 @@ public:
     // Shows the alert over the application's window (Overlay::applicationWindow(); a
     // window of its own when there is none). From then on the alert owns itself: it is
     // deleted after its answer, or with the window. A second call does nothing.
+    // isVisible(), widget() and pressButtonWithTitle() come from Dialog.
     void show();
-    bool isVisible() const;
-
-    // The layer that shows the alert, while it is shown (for screenshots); else nullptr.
-    QWidget* widget() const;
-
-    // Clicks the button with that title (the first, when titles repeat). False when the
-    // alert is not shown or has no such button.
-    bool pressButtonWithTitle(const QString& title);
 
     // The alerts on screen, oldest first.
     static QList<Alert*> visibleAlerts();
 
 private:
-    void buttonPressed(int index);
+    void tellDelegate(int index) override;
 
     QString title_;
     QString message_;
     QStringList buttonTitles_;
     bool hasCancel_;
-    AlertDelegate* delegate_;
-    QPointer<QObject> delegateObject_;  // set when the delegate is a QObject
-    bool delegateIsQObject_;
-    QPointer<Overlay> overlay_;
-    bool answered_ = false;
+    WeakDelegate<AlertDelegate> delegate_;
 };
 
 }  // namespace platform

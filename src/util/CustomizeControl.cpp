@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/ImageContext.h"
-#include "ui/list/BadgeButton.h"
+#include "util/BadgeButton.h"
 #include "util/CustomButton.h"
 #include "util/GeneralTool.h"
 #include "util/ImageMaker.h"

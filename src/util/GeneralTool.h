@@ -52,7 +52,7 @@ public:
     // Gives the answer object when its bytes are UTF-8 JSON whose top level is an object with
     // "result" exactly the text "ok"; null otherwise. Logs the answer text; logs a warning
     // for missing bytes and for an "err" answer, and calls processAsServerError() when an
-    // "err" answer has no numeric "errtype".
+    // "err" answer has no numeric "errtype". Defined in src/service, next to the transfers.
     static std::optional<nlohmann::ordered_json> convertNotificationToDictionary(
         const platform::Notification& notification);
 

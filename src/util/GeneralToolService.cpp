@@ -4,9 +4,6 @@
 #include <string_view>
 
 #include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "service/ConnectionHandler.h"
 #include "util/GeneralTool.h"
 
 using nlohmann::ordered_json;
@@ -68,37 +65,7 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string dumpForLog(const ordered_json& value) {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
-
 }  // namespace
-
-std::optional<ordered_json> GeneralTool::convertNotificationToDictionary(
-    const platform::Notification& notification) {
-    const QVariant data = notification.userInfo.value(ConnectionHandler::kReceivedData);
-    if (!data.isValid() || data.typeId() != QMetaType::QByteArray) {
-        platform::log("WARNING: The data is nil, no action is needed!");
-        return std::nullopt;
-    }
-    const QByteArray bytes = data.toByteArray();
-    const std::optional<QString> text = decodeUtf8(bytes);
-    platform::log(text ? text->toStdString() : std::string("(null)"));
-    if (!text) return std::nullopt;
-
-    const std::optional<ordered_json> answer = convertJsonDataToObject(bytes);
-    if (!answer || !answer->is_object()) return std::nullopt;
-    const auto result = answer->find("result");
-    if (result == answer->end() || !result->is_string()) return std::nullopt;
-    const std::string& r = result->get_ref<const std::string&>();
-    if (r == "ok") return answer;
-    if (r != "err") return std::nullopt;
-
-    platform::log("WARNING: The responese is with error: \n" + dumpForLog(*answer));
-    const auto errtype = answer->find("errtype");
-    if (errtype == answer->end() || !errtype->is_number()) processAsServerError();
-    return std::nullopt;
-}
 
 std::optional<QByteArray> GeneralTool::convertObjectToJsonData(const ordered_json& object) {
     if (!object.is_structured() || !expressible(object, 0)) return std::nullopt;

@@ -14,6 +14,7 @@
 
 #include "platform/ActionSheet.h"
 #include "platform/ActionSheetDelegate.h"
+#include "platform/Alert.h"
 #include "platform/Window.h"
 
 namespace {
@@ -104,6 +105,30 @@ TEST_F(ActionSheetTest, ShowsOverTheGivenViewWithoutWaiting) {
     EXPECT_EQ(sheet->widget()->geometry(), view_->rect());
     EXPECT_TRUE(sheet->widget()->isVisible());
     EXPECT_FALSE(sheet->pressButtonWithTitle(QStringLiteral("拨打此号码")));
+}
+
+// Alerts and sheets share their life cycle: each list holds its own kind only, a second
+// show does nothing, and answering one leaves the other up.
+TEST_F(ActionSheetTest, AnAlertAndASheetUpTogetherAreListedAndAnsweredApart) {
+    QPointer<ActionSheet> sheet = makeSheet();
+    sheet->showInView(view_);
+    QWidget* const layer = sheet->widget();
+    sheet->showInView(&window_);
+    EXPECT_EQ(sheet->widget(), layer);
+    QPointer<platform::Alert> alert =
+        new platform::Alert(QStringLiteral("提示"), QStringLiteral("确定删除吗？"), nullptr,
+                            QStringLiteral("取消"), {QStringLiteral("删除")});
+    alert->show();
+
+    EXPECT_EQ(ActionSheet::visibleActionSheets(), QList<ActionSheet*>{sheet});
+    EXPECT_EQ(platform::Alert::visibleAlerts(), QList<platform::Alert*>{alert});
+    ASSERT_TRUE(alert->pressButtonWithTitle(QStringLiteral("删除")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alert.isNull());
+    EXPECT_TRUE(platform::Alert::visibleAlerts().isEmpty());
+    EXPECT_EQ(ActionSheet::visibleActionSheets(), QList<ActionSheet*>{sheet});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(answers_.indexes.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using testsupport::FixtureReply;
+using testsupport::okWithIds;
 using namespace std::chrono_literals;
 
 struct CliRun {
@@ -20,15 +21,6 @@ struct CliRun {
     QString out;
     QString err;
 };
-
-QByteArray okWithIds(const QList<QByteArray>& ids) {
-    QByteArray entries;
-    for (const QByteArray& id : ids) {
-        if (!entries.isEmpty()) entries += ',';
-        entries += R"({"id":")" + id + R"("})";
-    }
-    return R"({"result":"ok","ids":[)" + entries + "]}";
-}
 
 class SyncCli : public SyncFixture {
 protected:

@@ -9,19 +9,10 @@
 namespace {
 
 using testsupport::FixtureReply;
+using testsupport::okWithIds;
 
 TuanDelegate& delegate() {
     return TuanDelegate::singletonManager();
-}
-
-// An "ok" answer to an upload, one entry per id.
-QByteArray okWithIds(const QList<QByteArray>& ids) {
-    QByteArray entries;
-    for (const QByteArray& id : ids) {
-        if (!entries.isEmpty()) entries += ',';
-        entries += R"({"id":")" + id + R"("})";
-    }
-    return R"({"result":"ok","ids":[)" + entries + "]}";
 }
 
 class TuanDelegateTest : public SyncFixture {

@@ -101,6 +101,15 @@ FixtureReply FixtureReply::endless(const QByteArray& piece, std::chrono::millise
             piece, every};
 }
 
+QByteArray okWithIds(const QList<QByteArray>& ids) {
+    QByteArray entries;
+    for (const QByteArray& id : ids) {
+        if (!entries.isEmpty()) entries += ',';
+        entries += R"({"id":")" + id + R"("})";
+    }
+    return R"({"result":"ok","ids":[)" + entries + "]}";
+}
+
 std::function<FixtureReply(const RecordedRequest&)> uploadService(qint64 bodyLimit,
                                                                   const QByteArray& poison) {
     auto lastId = std::make_shared<int>(0);
@@ -114,12 +123,11 @@ std::function<FixtureReply(const RecordedRequest&)> uploadService(qint64 bodyLim
         }
         const QJsonDocument deals = QJsonDocument::fromJson(request.body);
         if (!deals.isArray()) return FixtureReply::answer(R"({"result":"err","errtype":5})", 400);
-        QByteArray ids;
+        QList<QByteArray> ids;
         for (qsizetype i = 0; i < deals.array().size(); ++i) {
-            if (!ids.isEmpty()) ids += ',';
-            ids += R"({"id":")" + QByteArray::number(++*lastId) + R"("})";
+            ids.append(QByteArray::number(++*lastId));
         }
-        return FixtureReply::answer(R"({"result":"ok","ids":[)" + ids + "]}");
+        return FixtureReply::answer(okWithIds(ids));
     };
 }
 

@@ -52,6 +52,9 @@ struct FixtureReply {
     static FixtureReply endless(const QByteArray& piece, std::chrono::milliseconds every = {});
 };
 
+// The service's "ok" answer to an upload, one {"id": ...} entry per id, in order.
+QByteArray okWithIds(const QList<QByteArray>& ids);
+
 // The backup service as far as uploads go: a body over bodyLimit bytes gets 413 with errtype
 // 3, a body holding `poison` gets 400 with errtype 6 (a bad deal), and any other JSON array
 // is acknowledged with one new id per element ("1", "2", ... counting over all uploads).

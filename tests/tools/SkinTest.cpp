@@ -408,17 +408,6 @@ TEST(SkinTool, RefusesToRunWithNothingToDo) {
     EXPECT_FALSE(tool.readAllStandardError().isEmpty());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
-namespace {
-
 // Every site id that the shop file gives, and every id of the shared table (01 to 26), has
 // a badge of its own: no two look alike.
 TEST(Skin, EverySiteOfTheShopFileHasItsOwnBadge) {

@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "service/ConnectionHandler.h"
 #include "util/GeneralTool.h"
 
 namespace {
@@ -17,16 +14,6 @@ using nlohmann::ordered_json;
 std::string text(const std::optional<QByteArray>& bytes) {
     return bytes ? bytes->toStdString() : std::string("<null>");
 }
-
-// Lines written with platform::log() during one test.
-class LogLines {
-public:
-    LogLines() {
-        platform::setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogLines() { platform::setLogSink({}); }
-    std::vector<std::string> lines;
-};
 
 ordered_json nestedArrays(int depth) {
     ordered_json value = ordered_json::array();
@@ -130,28 +117,6 @@ TEST(JsonReader, AcceptsNestingUpTo512AndNoDeeper) {
     // Brackets inside texts are not nesting.
     EXPECT_TRUE(GeneralTool::convertJsonDataToObject("[\"" + QByteArray(1000, '[') + "\\\"" +
                                                      QByteArray(1000, '{') + "\"]"));
-}
-
-// --- Judging a finish notification without a transfer -------------------------------
-
-TEST(ResponseDictionary, MissingBytesGiveNullWithAWarning) {
-    LogLines log;
-    const platform::Notification withoutData{
-        QString(ConnectionHandler::kFinishLoading), nullptr, {}};
-    EXPECT_FALSE(GeneralTool::convertNotificationToDictionary(withoutData));
-    EXPECT_EQ(log.lines,
-              std::vector<std::string>{"WARNING: The data is nil, no action is needed!"});
-}
-
-TEST(ResponseDictionary, ErrorAnswerWithoutNumericErrtypeIsStillNull) {
-    for (const char* body : {R"({"result":"err"})", R"({"result":"err","errtype":"3"})"}) {
-        LogLines log;
-        const platform::Notification n{QString(ConnectionHandler::kFinishLoading),
-                                       nullptr,
-                                       {{ConnectionHandler::kReceivedData, QByteArray(body)}}};
-        EXPECT_FALSE(GeneralTool::convertNotificationToDictionary(n)) << body;
-        EXPECT_EQ(log.lines.size(), 2u) << body;
-    }
 }
 
 // --- Percent-encoding -------------------------------------------------------------------

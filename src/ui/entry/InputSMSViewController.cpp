@@ -22,7 +22,7 @@
 #include "store/TuanDelegate.h"
 #include "ui/entry/DealCorrectionFields.h"
 #include "ui/list/RefreshCellDelegate.h"
-#include "ui/list/TouchableView.h"
+#include "ui/entry/TouchableView.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"
@@ -98,15 +98,11 @@ InputSMSViewController::InputSMSViewController(QWidget* parent) : platform::View
 InputSMSViewController::~InputSMSViewController() = default;
 
 RefreshCellDelegate* InputSMSViewController::delegate() const {
-    if (delegateIsQObject_ && !delegateObject_) return nullptr;
-    return delegate_;
+    return delegate_.get();
 }
 
 void InputSMSViewController::setDelegate(RefreshCellDelegate* delegate) {
-    delegate_ = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    delegateIsQObject_ = object != nullptr;
-    delegateObject_ = object;
+    delegate_ = platform::WeakDelegate<RefreshCellDelegate>(delegate);
 }
 
 void InputSMSViewController::buildViews() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -8,8 +7,9 @@
 
 #include "parser/ParserSMS.h"
 #include "platform/ViewController.h"
+#include "platform/WeakDelegate.h"
 #include "ui/entry/PastedTextEdit.h"
-#include "ui/list/TouchableViewDelegate.h"
+#include "ui/entry/TouchableViewDelegate.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -113,9 +113,7 @@ private:
 
     int type_ = 0;
     TuanData* tuanData_ = nullptr;
-    RefreshCellDelegate* delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;  // set when the delegate is a QObject
-    bool delegateIsQObject_ = false;
+    platform::WeakDelegate<RefreshCellDelegate> delegate_;
 
     TouchableView* backgroundView_ = nullptr;
     QWidget* content_ = nullptr;

@@ -8,7 +8,7 @@
 
 #include "SkinFolder.h"
 #include "platform/Image.h"
-#include "ui/list/BadgeButton.h"
+#include "util/BadgeButton.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 

@@ -5,7 +5,7 @@
 #include "platform/Image.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
-#include "ui/list/BadgeButton.h"
+#include "util/BadgeButton.h"
 #include "util/CustomizeControl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-#include "ui/list/TouchableViewDelegate.h"
+#include "ui/entry/TouchableViewDelegate.h"
 
 // A scrolling background: a press on it (not on the widgets it holds) asks its touch
 // delegate to hide the keyboard. The press goes no further.

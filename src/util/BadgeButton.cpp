@@ -1,4 +1,4 @@
-#include "ui/list/BadgeButton.h"
+#include "util/BadgeButton.h"
 
 BadgeButton::BadgeButton(QWidget* parent) : CustomButton(parent) {}
 

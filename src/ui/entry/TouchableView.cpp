@@ -1,4 +1,4 @@
-#include "ui/list/TouchableView.h"
+#include "ui/entry/TouchableView.h"
 
 #include <QMouseEvent>
 
