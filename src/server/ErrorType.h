@@ -17,4 +17,6 @@ enum class ErrorType {
     InvalidQueryValue = 10,  // "pnid", "ver", "os" or "src" too long, repeated or holding
                              // control characters
     WrongMethod = 11,        // addsms not as POST, or another action as POST
+    InvalidPage = 12,        // listsms: "limit" or "after" repeated, not a whole number or out
+                             // of range
 };

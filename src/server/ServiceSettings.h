@@ -17,6 +17,12 @@ struct ServiceSettings {
     qint64 maxBodyBytes = 1024 * 1024;
     qint64 maxHeadBytes = 64 * 1024;
 
+    // A page of "listsms" holds at most this many records (and the request's "limit" may ask
+    // for fewer), and stops early once its records pass maxPageBytes of JSON; a page always
+    // holds at least one record when any is left, so a single large one still comes back.
+    int maxPageRecords = 500;
+    qint64 maxPageBytes = 1024 * 1024;
+
     // A testing aid, never for production: addsms stores the deals and then withholds its
     // answer, as if the server died between the two (environment VIDI_SERVER_TEST_STALL_ADDSMS).
     bool stallUploads = false;

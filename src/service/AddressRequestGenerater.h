@@ -52,4 +52,9 @@ public:
 
     // Tells the service the deal's current state.
     static QNetworkRequest getChanageStateRequest(const QString& recordId, int state);
+
+    // One page of this device's backed-up records: at most limit of them, those whose record
+    // id is above after ("0" for the first page, then the previous answer's "next"). Not
+    // logged: the address carries the device id, which is also its recovery code.
+    static QNetworkRequest getListRecordsRequest(const QString& after, int limit);
 };
