@@ -22,7 +22,8 @@ protected:
     }
 
     std::optional<RecordPage> page(const QString& after, int limit) {
-        const Reply reply = perform(AddressRequestGenerater::getListRecordsRequest(after, limit));
+        const Reply reply = perform(AddressRequestGenerater::getListRecordsRequest(
+            AddressRequestGenerater::getDeviedID(), after, limit));
         EXPECT_TRUE(reply.answered);
         return RecordPage::decode(reply.bytes);
     }
