@@ -10,3 +10,6 @@ int runLinkifyCommand(const QStringList& arguments);
 int runImportCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
 int runSyncCommand(const QStringList& arguments);
+int runBackupCommand(const QStringList& arguments);
+int runBackupCodeCommand(const QStringList& arguments);
+int runRestoreCommand(const QStringList& arguments);

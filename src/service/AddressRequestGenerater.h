@@ -35,7 +35,8 @@ public:
     // The same, with another device's id in "sn".
     static QString composeInternalURL(const QString& pathAndQuery, const QString& deviceId);
 
-    // A GET request for the composed internal address; logs the address.
+    // A GET request for the composed internal address; logs the address with "<hidden>" in
+    // place of the device id (the recovery code).
     static QNetworkRequest getInternalRequest(const QString& pathAndQuery);
 
     // A request for an outside address; "http://" is put in front unless the text holds it

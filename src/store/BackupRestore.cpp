@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "parser/ParserSMS.h"
+#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +15,7 @@
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
 #include "service/RecordPage.h"
+#include "store/BackupStatus.h"
 #include "store/FetchRequest.h"
 #include "store/RestoreMerge.h"
 #include "store/SingletonMOContext.h"
@@ -162,6 +164,8 @@ void BackupRestore::apply() {
         fail(Failure::LocalFailure, QStringLiteral("恢复的团购没能保存，请再恢复一次"));
         return;
     }
+    // Everything the backup holds is on this device now: as good as a backup at this moment.
+    BackupStatus::noteSuccessfulBackup(platform::Clock::now());
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                    this);
     finish();
