@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -127,6 +129,36 @@ void BM_DealListWarm(benchmark::State& state) {
     state.counters["deals"] = double(listed);
 }
 BENCHMARK(BM_DealListWarm)->Unit(benchmark::kMillisecond);
+
+// Opening a store of 10,000 deals: the file's check (PRAGMA quick_check) and its schema.
+void BM_OpenStore(benchmark::State& state) {
+    const ScratchStore store;
+    fillMixedStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SingletonMOContext::resetSingletonManager();
+        state.ResumeTiming();
+        SingletonMOContext::singletonManager();
+    }
+    state.counters["file_MB"] =
+        double(QFileInfo(SingletonMOContext::storePath()).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
+
+// The check alone, on the open store of 10,000 deals.
+void BM_QuickCheck(benchmark::State& state) {
+    const ScratchStore store;
+    fillMixedStore();
+    QSqlQuery query(SingletonMOContext::singletonManager().database());
+    for (auto _ : state) {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next() ||
+            query.value(0).toString() != u"ok") {
+            state.SkipWithError("the store is not ok");
+        }
+        query.finish();
+    }
+}
+BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

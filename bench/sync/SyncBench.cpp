@@ -1,14 +1,13 @@
-// One upload of 1,000 unsynchronised deals to a loopback service that acknowledges every one
-// of them: from TuanData::getUnsynchronizedList() to every deal marked synchronised, the
-// answer applied deal by deal with its saves. The store lives in a temporary folder under
-// $TMPDIR, so the figures depend on that disk's sync time.
+// One upload of 10,000 unsynchronised deals in batches (BatchUpload) to a loopback service
+// that acknowledges every one of them: from TuanData::getUnsynchronizedList() to every deal
+// marked synchronised, each batch's answer applied with one save. The store lives in a
+// temporary folder under $TMPDIR, so the figures depend on that disk's sync time.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -20,9 +19,9 @@
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ConnectionHandler.h"
+#include "store/BatchUpload.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
 #include "util/GeneralTool.h"
@@ -30,7 +29,7 @@
 namespace {
 
 constexpr qint64 kNow = 1773108000;  // 2026-03-10 10:00 in Asia/Shanghai
-constexpr int kDeals = 1000;
+constexpr int kDeals = 10000;
 
 QString messageText(int i) {
     return QStringLiteral(
@@ -45,16 +44,6 @@ double peakRssKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss);
-}
-
-// {"result":"ok","ids":[{"id":"1"},...]} with one id per deal.
-QByteArray answerWithIds(int count) {
-    QByteArray answer = R"({"result":"ok","ids":[)";
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1) answer += ',';
-        answer += R"({"id":")" + QByteArray::number(i) + R"("})";
-    }
-    return answer + "]}";
 }
 
 // kDeals new, unsynchronised deals in a fresh store, written in one save.
@@ -76,9 +65,10 @@ void fillStore(const QString& folder) {
     if (!TuanData::saveChangeToDB()) std::abort();
 }
 
-void BM_UploadThousandDeals(benchmark::State& state) {
+void BM_UploadTenThousandDeals(benchmark::State& state) {
     testsupport::HttpFixture service;
-    service.replyToAll(testsupport::FixtureReply::answer(answerWithIds(kDeals)));
+    // The service's own limit on a body: 1 MiB.
+    service.setScript(testsupport::uploadService(1024 * 1024));
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
     ConnectionHandler::setNetworkAccessManager(&manager);
@@ -87,6 +77,7 @@ void BM_UploadThousandDeals(benchmark::State& state) {
     GeneralTool::setNoticePresenter([](const QString&) {});
 
     const double before = peakRssKilobytes();
+    int transfers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir data;
@@ -94,9 +85,12 @@ void BM_UploadThousandDeals(benchmark::State& state) {
         state.ResumeTiming();
 
         const QList<TuanData*> deals = TuanData::getUnsynchronizedList();
-        const QPointer<ConnectionHandler> handler =
-            TuanDelegate::singletonManager().addRecordToServer(deals);
-        testsupport::waitUntil([&] { return handler.isNull(); }, std::chrono::minutes(5));
+        BatchUpload upload(deals);
+        bool finished = false;
+        QObject::connect(&upload, &BatchUpload::finished, [&finished] { finished = true; });
+        upload.start();
+        testsupport::waitUntil([&] { return finished; }, std::chrono::minutes(5));
+        transfers = upload.transfers();
 
         state.PauseTiming();
         const bool allSynchronised =
@@ -109,6 +103,7 @@ void BM_UploadThousandDeals(benchmark::State& state) {
         SingletonMOContext::resetSingletonManager();
         state.ResumeTiming();
     }
+    state.counters["transfers"] = transfers;
     state.counters["peak_rss_before_MB"] = before / 1024;
     state.counters["peak_rss_after_MB"] = peakRssKilobytes() / 1024;
 
@@ -117,7 +112,7 @@ void BM_UploadThousandDeals(benchmark::State& state) {
     AddressRequestGenerater::setHostAddress(QString());
     platform::Paths::setDocumentsDir(QString());
 }
-BENCHMARK(BM_UploadThousandDeals)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadTenThousandDeals)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

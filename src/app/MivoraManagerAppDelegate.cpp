@@ -16,6 +16,7 @@
 #include "app/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
+#include "platform/MessageComposer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushRegistry.h"
 #include "platform/UiApplication.h"
@@ -37,6 +38,24 @@ const QString kQuitTitle = QStringLiteral("退出");
 const QString kUpgradeTitle = QStringLiteral("升级");
 const QString kMandatory = QStringLiteral("1");
 constexpr int kUpgradeIndex = 1;
+const QString kCannotOpenUpdate = QStringLiteral("无法打开升级地址");
+
+// Escape: a screen presented over the stack (the text-message composer) closes first, as
+// its own cancel button closes it; otherwise the top screen goes, as its return button does.
+void goBackOneScreen() {
+    ViewManager& views = ViewManager::singletonManager();
+    CNavigationController* top = views.topNavView();
+    if (!top) return;
+    if (platform::ViewController* presented = top->modalViewController()) {
+        if (auto* composer = qobject_cast<platform::MessageComposer*>(presented)) {
+            composer->cancel();
+        } else {
+            presented->dismissModalViewController(true);
+        }
+        return;
+    }
+    views.dismissModalView();
+}
 
 MivoraManagerAppDelegate::ExitHandler& exitHandler() {
     static MivoraManagerAppDelegate::ExitHandler handler;
@@ -108,6 +127,7 @@ bool MivoraManagerAppDelegate::didFinishLaunchingWithOptions() {
 void MivoraManagerAppDelegate::processAfterLoginSuccessfully() {
     auto* first = new MailViewController;
     window_ = std::make_unique<platform::Window>();
+    window_->setEscapeAction(goBackOneScreen);
     latest_ = new CTabNavigationController(first, window_.get());
     CNavigationController::setNavTitle(first, kRootTitle);
     auto* layout = new QVBoxLayout(window_.get());
@@ -191,7 +211,10 @@ void MivoraManagerAppDelegate::responseGetResult(const platform::Notification& n
 }
 
 void MivoraManagerAppDelegate::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
-    if (buttonIndex == kUpgradeIndex && updateurl_) platform::UiApplication::openURL(*updateurl_);
+    if (buttonIndex == kUpgradeIndex &&
+        !(updateurl_ && platform::UiApplication::openURL(*updateurl_))) {
+        GeneralTool::showAlertViewWithTitle(kCannotOpenUpdate);
+    }
     if ((buttonIndex == 0 || buttonIndex == kUpgradeIndex) && mustupdate_ == kMandatory) {
         endProcess(0);
     }

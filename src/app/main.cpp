@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QUrl>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/LaunchChecks.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "parser/ParserSMS.h"
 #include "platform/MessageComposer.h"
@@ -16,6 +20,9 @@
 #include "service/AddressRequestGenerater.h"
 
 namespace {
+
+// Another vidi already uses the data folder.
+constexpr int kExitAlreadyRunning = 3;
 
 const QCommandLineOption kDataDir(
     QStringLiteral("data-dir"),
@@ -56,6 +63,12 @@ bool isRunnable(const QString& program) {
 // for a value that cannot be used.
 bool applyOptions(const QCommandLineParser& parser) {
     QTextStream err(stderr);
+    const QString dataDirProblem = platform::Paths::dataDirProblem(
+        parser.isSet(kDataDir) ? std::optional(parser.value(kDataDir)) : std::nullopt);
+    if (!dataDirProblem.isEmpty()) {
+        err << "vidi: " << dataDirProblem << '\n';
+        return false;
+    }
     if (parser.isSet(kDataDir)) platform::Paths::setDocumentsDir(parser.value(kDataDir));
     if (parser.isSet(kResources)) platform::Paths::setResourcesDir(parser.value(kResources));
     const QString resources = platform::Paths::resourcesDir();
@@ -64,16 +77,19 @@ bool applyOptions(const QCommandLineParser& parser) {
         return false;
     }
     ParserSMS::setResourceDirectory(resources.toStdString());
-    if (parser.isSet(kService)) {
-        const QString value = parser.value(kService);
-        const QUrl url(value, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty() ||
-            (url.scheme() != u"http" && url.scheme() != u"https")) {
-            err << "vidi: --service needs an http:// or https:// address, not '" << value << "'\n";
-            return false;
-        }
-        AddressRequestGenerater::setHostAddress(value);
+    const bool serviceFromFlag = parser.isSet(kService);
+    const QString service =
+        serviceFromFlag ? parser.value(kService) : AddressRequestGenerater::hostAddress();
+    const QString serviceProblem = AddressRequestGenerater::hostAddressProblem(service);
+    if (!serviceProblem.isEmpty()) {
+        err << "vidi: "
+            << (serviceFromFlag ? QStringLiteral("--service")
+                                : QLatin1String(AddressRequestGenerater::kServiceSetting))
+            << ": " << serviceProblem << ", not '"
+            << AddressRequestGenerater::printableAddress(service) << "'\n";
+        return false;
     }
+    if (serviceFromFlag) AddressRequestGenerater::setHostAddress(service);
     if (parser.isSet(kSmsCommand)) {
         const QString program = parser.value(kSmsCommand);
         if (!isRunnable(program)) {
@@ -123,6 +139,25 @@ int main(int argc, char* argv[]) {
     addOptions(parser);
     parser.process(app);
     if (!applyOptions(parser)) return 2;
+
+    // A second vidi on the same folder would write the same store behind the first one's
+    // back; it says so and ends instead.
+    const QString folder = platform::Paths::documentsDir();
+    QString holder;
+    const std::unique_ptr<QLockFile> lock = launch::lockDataFolder(folder, &holder);
+    // The alert stays until it is answered (or its window closed); the status is the same.
+    const auto quit = [] { QCoreApplication::quit(); };
+    if (!lock) {
+        QTextStream(stderr) << "vidi: another vidi (" << holder << ") already uses the data folder "
+                            << folder << '\n';
+        launch::alertAlreadyRunning(folder, quit);
+        QApplication::exec();
+        return kExitAlreadyRunning;
+    }
+    if (!launch::openStoreOrAlert(quit)) {
+        QApplication::exec();
+        return EXIT_FAILURE;
+    }
 
     MivoraManagerAppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();

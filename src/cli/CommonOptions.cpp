@@ -1,7 +1,7 @@
 #include "cli/CommonOptions.h"
 
 #include <QTextStream>
-#include <QUrl>
+#include <optional>
 
 #include <ctime>
 
@@ -48,10 +48,18 @@ void applyResources(const QCommandLineParser& parser) {
     ParserSMS::setResourceDirectory(platform::Paths::resourcesDir().toStdString());
 }
 
-void applyDataDir(const QCommandLineParser& parser) {
+bool applyDataDir(const QCommandLineParser& parser) {
+    const QString problem = platform::Paths::dataDirProblem(
+        parser.isSet(dataDirOption()) ? std::optional(parser.value(dataDirOption()))
+                                      : std::nullopt);
+    if (!problem.isEmpty()) {
+        QTextStream(stderr) << "vidi-cli: " << problem << '\n';
+        return false;
+    }
     if (parser.isSet(dataDirOption())) {
         platform::Paths::setDocumentsDir(parser.value(dataDirOption()));
     }
+    return true;
 }
 
 namespace {
@@ -90,16 +98,19 @@ bool applyNow(const QCommandLineParser& parser) {
 }
 
 bool applyService(const QCommandLineParser& parser) {
-    if (!parser.isSet(serviceOption())) return true;
-    const QString value = parser.value(serviceOption());
-    const QUrl url(value, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != u"http" && url.scheme() != u"https")) {
-        QTextStream(stderr) << "vidi-cli: --service needs an http:// or https:// address, not '"
-                            << value << "'\n";
+    const bool fromFlag = parser.isSet(serviceOption());
+    const QString value = fromFlag ? parser.value(serviceOption())
+                                   : AddressRequestGenerater::hostAddress();
+    const QString problem = AddressRequestGenerater::hostAddressProblem(value);
+    if (!problem.isEmpty()) {
+        QTextStream(stderr) << "vidi-cli: "
+                            << (fromFlag ? QStringLiteral("--service")
+                                         : QLatin1String(AddressRequestGenerater::kServiceSetting))
+                            << ": " << problem << ", not '"
+                            << AddressRequestGenerater::printableAddress(value) << "'\n";
         return false;
     }
-    AddressRequestGenerater::setHostAddress(value);
+    if (fromFlag) AddressRequestGenerater::setHostAddress(value);
     return true;
 }
 

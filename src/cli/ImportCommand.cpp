@@ -37,9 +37,9 @@ struct Outcome {
     QString key = {};  // the stored deal's key, when imported
 };
 
-// The message of a file: its text as UTF-8, without the one line end that editors put at
-// the end of a file (a pasted message has none, and the text is the deal's key). Reads no
-// more than a message may hold, its line end and one byte more; *tooLong tells a longer file.
+// The message of a file: its text as UTF-8 without the white space around it (the line end
+// editors put at the end of a file, say), as the import screen stores a pasted message. Reads
+// no more than a message may hold, a line end and one byte more; *tooLong tells a longer file.
 std::optional<QString> readMessage(const QString& path, QString* error, bool* tooLong) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -54,7 +54,16 @@ std::optional<QString> readMessage(const QString& path, QString* error, bool* to
     }
     if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
     *tooLong = bytes.size() > kLimit;
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+// The parser reads a message up to its first NUL byte, and that is the text stored (see
+// TuanData::addTuanData); the rest is dropped, and the user is told so.
+void warnAboutNul(const QString& path, const QString& text) {
+    if (!text.contains(QChar(u'\0'))) return;
+    QTextStream(stderr) << "vidi-cli import: " << path
+                        << ": the message ends at its first NUL byte; only the text before it "
+                           "is parsed and stored\n";
 }
 
 Outcome importFile(const QString& path, const QString& memo, const QString* lastNotice) {
@@ -64,6 +73,7 @@ Outcome importFile(const QString& path, const QString& memo, const QString* last
     if (!text) return {false, QStringLiteral("cannot read the file: ") + error};
     if (tooLong) return {false, kTooLong};
     if (text->isEmpty()) return {false, kEmptyMessage};
+    warnAboutNul(path, *text);
     const QByteArray utf8 = text->toUtf8();
     const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
     if (!parsed.recognized) return {false, kNotRecognised};
@@ -71,7 +81,7 @@ Outcome importFile(const QString& path, const QString& memo, const QString* last
         // The store said why through the notice: a duplicate, or a failed save.
         return {false, lastNotice->isEmpty() ? QStringLiteral("not stored") : *lastNotice};
     }
-    return {true, kImported, *text};
+    return {true, kImported, text->left(text->indexOf(QChar(u'\0')))};
 }
 
 // "importing 120/1000" on standard error, rewritten in place.
@@ -116,6 +126,10 @@ void reportUploads(cli::UploadWait& uploads, const QStringList& keys,
         err << "; " << stored - acknowledged << " stay unsynchronised ('vidi-cli sync' sends them)";
     }
     err << '\n';
+    for (const QString& key : keys) {
+        const TuanData* deal = TuanData::getTuanData(key);
+        if (deal && deal->refused()) err << cli::refusedDealLine(QStringLiteral("import"), *deal);
+    }
 }
 
 }  // namespace
@@ -154,7 +168,7 @@ int runImportCommand(const QStringList& arguments) {
         err << "vidi-cli import: no FILE given (see --help)\n";
         return 2;
     }
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     cli::applyResources(parser);
     if (!cli::applyNow(parser)) return 2;
     if (!cli::applyService(parser)) return 2;

@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
 
 namespace {
@@ -74,10 +75,17 @@ int runListCommand(const QStringList& arguments) {
             << "'\n";
         return 2;
     }
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyNow(parser)) return 2;
 
     const QList<TuanData*> deals = TuanData::getTuanDataList();
+    const QString readError = SingletonMOContext::singletonManager().readError();
+    if (!readError.isEmpty()) {
+        // A part of the list is no list: nothing is printed.
+        err << "vidi-cli list: cannot read the store " << SingletonMOContext::storePath() << ": "
+            << readError << '\n';
+        return 1;
+    }
     if (parser.isSet(jsonOption)) {
         Json array = Json::array();
         for (const TuanData* deal : deals) array.push_back(record(*deal));

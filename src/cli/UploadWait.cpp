@@ -7,12 +7,16 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/ConnectionHandler.h"
+#include "store/TuanData.h"
 
 namespace cli {
 
 namespace {
 
 constexpr qint64 kLongestTimeout = 86400;
+
+// How many characters of a message name a deal in a line.
+constexpr qsizetype kNameLength = 40;
 
 }  // namespace
 
@@ -44,6 +48,19 @@ std::optional<std::chrono::seconds> applyTimeout(const QCommandLineParser& parse
     }
     ConnectionHandler::setTransferTimeout(timeout);
     return timeout;
+}
+
+QString dealName(const TuanData& deal) {
+    const QString text = deal.tuanContent().value_or(QString());
+    QString start = text.left(kNameLength).simplified();
+    if (text.size() > kNameLength) start += QStringLiteral("…");
+    return QStringLiteral("\"%1\" (%2 characters)").arg(start).arg(text.size());
+}
+
+QString refusedDealLine(const QString& command, const TuanData& deal) {
+    return QStringLiteral("vidi-cli %1: the service refused the deal %2; it stays "
+                          "unsynchronised and is not sent again until it changes\n")
+        .arg(command, dealName(deal));
 }
 
 void applyVerbose(const QCommandLineParser& parser) {

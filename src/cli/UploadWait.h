@@ -2,11 +2,13 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QString>
 
 #include <chrono>
 #include <optional>
 
 class ConnectionHandler;
+class TuanData;
 class QEventLoop;
 
 // What the vidi-cli commands that talk to the backup service share: their options, and
@@ -27,6 +29,13 @@ std::optional<std::chrono::seconds> applyTimeout(const QCommandLineParser& parse
 // it goes to standard error. Call it once the store is open, so that a store that cannot be
 // opened is still reported.
 void applyVerbose(const QCommandLineParser& parser);
+
+// A deal as one line of vidi-cli names it: the start of its message (40 characters, on one
+// line) in quotes, and the message's length: "您购买的…" (1200 characters).
+QString dealName(const TuanData& deal);
+
+// The line that names a deal the service refused, for standard error.
+QString refusedDealLine(const QString& command, const TuanData& deal);
 
 // Follows the end of transfers and runs the event loop until all of them have ended or a
 // deadline has passed. Observers that TuanDelegate registered before run first, so the

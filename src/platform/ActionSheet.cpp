@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -16,6 +17,16 @@ QList<QPointer<ActionSheet>>& shownSheets() {
     static QList<QPointer<ActionSheet>> sheets;
     return sheets;
 }
+
+// A scroll area that asks for its content's whole size, so that it is no larger than the
+// panel when there is room and gives way (scrolling) when there is not.
+class FittingScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+};
 
 QString styleSheetFor(ActionSheet::Style style) {
     const bool dark =
@@ -89,16 +100,25 @@ void ActionSheet::showInView(QWidget* view) {
         if (index == destructiveIndex_) button->setObjectName(QStringLiteral("destructiveButton"));
         if (index == cancelIndex_) {
             button->setObjectName(QStringLiteral("cancelButton"));
+            overlay_->setEscapeButton(button);
             column->addSpacing(6);  // the cancel button stands apart
         }
         connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
         column->addWidget(button);
     }
 
+    // In a window too short for all the buttons the panel scrolls instead of squeezing
+    // them over each other; otherwise the scroll area is exactly the panel.
+    auto* scroll = new FittingScrollArea(overlay_);
+    scroll->setObjectName(QStringLiteral("actionSheetScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
     auto* page = new QVBoxLayout(overlay_);
     page->setContentsMargins(0, 0, 0, 0);
     page->addStretch(1);
-    page->addWidget(panel);
+    page->addWidget(scroll);
     shownSheets().append(this);
     overlay_->present();
 }

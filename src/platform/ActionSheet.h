@@ -20,7 +20,7 @@ class Overlay;
 //
 // Buttons are numbered as the phone platform numbers them: the destructive button first
 // (0) when there is one, then the other buttons in the given order, then the cancel
-// button last.
+// button last. On a keyboard, Escape presses the cancel button.
 //
 // Tests find shown sheets with visibleActionSheets() and answer them with
 // pressButtonWithTitle(), which clicks the real button.

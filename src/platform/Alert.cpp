@@ -89,10 +89,16 @@ void Alert::show() {
     } else if (hasCancel_) {
         order.append(0);
     }
+    // Escape is the cancel button; Return the first other button, else the cancel button.
+    const int defaultIndex =
+        numberOfButtons() > (hasCancel_ ? 1 : 0) ? (hasCancel_ ? 1 : 0) : cancelButtonIndex();
     for (const int index : order) {
         auto* button = new QPushButton(buttonTitles_.at(index), box);
-        if (index == cancelButtonIndex())
+        if (index == cancelButtonIndex()) {
             button->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            overlay_->setEscapeButton(button);
+        }
+        if (index == defaultIndex) overlay_->setDefaultButton(button);
         connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
         buttons->addWidget(button);
     }

@@ -18,7 +18,9 @@ class Overlay;
 // button is pressed; the alert then closes and deletes itself.
 //
 // Buttons are numbered as the phone platform numbers them: the cancel button is 0 when
-// there is one, the other buttons follow in the given order.
+// there is one, the other buttons follow in the given order. On a keyboard, Escape presses
+// the cancel button and Return the first other button (the cancel button when there is no
+// other).
 //
 // Tests find shown alerts with visibleAlerts() and answer them with
 // pressButtonWithTitle(), which clicks the real button.

@@ -55,6 +55,8 @@ QString Device::uniqueIdentifier() {
             log("WARNING: cannot keep the device identifier in " + path.toStdString());
         }
     }
+    // The only credential the service checks: the owner's alone (also one an older vidi made).
+    Paths::makePrivate(path);
     cache = {folder, identifier};
     return identifier;
 }

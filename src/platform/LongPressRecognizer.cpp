@@ -1,5 +1,7 @@
 #include "platform/LongPressRecognizer.h"
 
+#include "platform/PressCancel.h"
+
 #include <QCoreApplication>
 #include <QLineF>
 #include <QMouseEvent>
@@ -13,7 +15,9 @@ LongPressRecognizer::LongPressRecognizer(QWidget* view, Action action)
     timer_.setSingleShot(true);
     timer_.setInterval(kDefaultMinimumPressMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (tracking_) report(State::Began);
+        if (!tracking_) return;
+        cancelHeldPress();
+        report(State::Began);
     });
     // A press on any widget inside the view counts, even one that takes the press for
     // itself (a link), and the rest of the press may go to whichever widget grabbed the
@@ -40,9 +44,16 @@ bool LongPressRecognizer::eventFilter(QObject* watched, QEvent* event) {
             // tracking every further press (also another button) is ignored.
             auto* widget = qobject_cast<QWidget*>(watched);
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!tracking_ && widget && view_ && mouse->button() == Qt::LeftButton &&
-                (widget == view_ || view_->isAncestorOf(widget)) && view_->isVisible()) {
-                pressed(mouse->globalPosition());
+            if (!widget || mouse->button() != Qt::LeftButton) break;
+            if (!tracking_ && view_ && (widget == view_ || view_->isAncestorOf(widget)) &&
+                view_->isVisible()) {
+                pressed(mouse->globalPosition(), mouse->timestamp());
+                holder_ = widget;
+            } else if (tracking_ && mouse->timestamp() == pressTimestamp_ &&
+                       mouse->globalPosition().toPoint() == startPosition_.toPoint()) {
+                // The same press offered to the next widget up, the one before having
+                // ignored it: the last one offered holds it.
+                holder_ = widget;
             }
             break;
         }
@@ -50,7 +61,7 @@ bool LongPressRecognizer::eventFilter(QObject* watched, QEvent* event) {
             if (tracking_) moved(static_cast<QMouseEvent*>(event)->globalPosition());
             break;
         case QEvent::MouseButtonRelease:
-            if (tracking_) released();
+            if (tracking_ && !cancelling_) released();
             break;
         default:
             break;
@@ -58,8 +69,9 @@ bool LongPressRecognizer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void LongPressRecognizer::pressed(const QPointF& globalPosition) {
+void LongPressRecognizer::pressed(const QPointF& globalPosition, quint64 timestamp) {
     tracking_ = true;
+    pressTimestamp_ = timestamp;
     state_ = State::Possible;
     startPosition_ = globalPosition;
     currentPosition_ = globalPosition;
@@ -83,6 +95,15 @@ void LongPressRecognizer::released() {
     if (recognised) report(State::Ended);
 }
 
+void LongPressRecognizer::cancelHeldPress() {
+    // The long press replaces the press it grew from: a link or button under it must not
+    // also act when the button comes up. Its release is still ours to see.
+    cancelling_ = true;
+    cancelPress(holder_);
+    cancelling_ = false;
+    holder_ = nullptr;
+}
+
 void LongPressRecognizer::report(State state) {
     state_ = state;
     // The action may delete the view, and this recognizer with it.
@@ -93,6 +114,7 @@ void LongPressRecognizer::report(State state) {
 
 void LongPressRecognizer::reset() {
     tracking_ = false;
+    holder_ = nullptr;
     timer_.stop();
     if (state_ != State::Failed) state_ = State::Possible;
 }

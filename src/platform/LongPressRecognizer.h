@@ -16,8 +16,10 @@ namespace platform {
 // minimumPressDuration() (state Began), when it moves after that (Changed), and when it
 // ends (Ended). Moving further than allowableMovement() before that time makes the press
 // no long press: nothing is reported. The recognizer watches the press to its end
-// wherever the mouse goes, without taking events from anyone. Needs the application
-// object to exist.
+// wherever the mouse goes, without taking events from anyone, except that a recognised
+// long press cancels the press it grew from (platform::cancelPress on the widget holding
+// it), so that a link or button under the finger does not also act on release. Needs the
+// application object to exist.
 class LongPressRecognizer : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void pressed(const QPointF& globalPosition);
+    void pressed(const QPointF& globalPosition, quint64 timestamp);
+    void cancelHeldPress();
     void moved(const QPointF& globalPosition);
     void released();
     void report(State state);
@@ -60,6 +63,9 @@ private:
     double allowableMovement_ = kDefaultAllowableMovement;
     QPointF startPosition_;    // global
     QPointF currentPosition_;  // global
+    quint64 pressTimestamp_ = 0;
+    QPointer<QWidget> holder_;  // the widget that holds the tracked press
+    bool cancelling_ = false;
 };
 
 }  // namespace platform

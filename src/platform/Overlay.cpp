@@ -2,8 +2,10 @@
 
 #include "platform/Window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -32,10 +34,63 @@ QWidget* Overlay::applicationWindow() {
     return anyWindow;
 }
 
+namespace {
+
+// The overlays in the order they were presented.
+QList<QPointer<Overlay>>& presented() {
+    static QList<QPointer<Overlay>> overlays;
+    return overlays;
+}
+
+}  // namespace
+
 void Overlay::present() {
     if (host_) setGeometry(host_->rect());
     raise();
     show();
+    presented().removeAll(this);
+    presented().append(this);
+    focusBefore_ = window()->focusWidget();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
+}
+
+Overlay* Overlay::topmostIn(const QWidget* window) {
+    const QList<QPointer<Overlay>>& overlays = presented();
+    for (auto it = overlays.crbegin(); it != overlays.crend(); ++it) {
+        Overlay* overlay = *it;
+        if (overlay && overlay->isVisible() && overlay->window() == window) return overlay;
+    }
+    return nullptr;
+}
+
+void Overlay::keyPressEvent(QKeyEvent* event) {
+    // The layer is modal: no key reaches what lies below it.
+    event->accept();
+    QAbstractButton* button = nullptr;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            button = escapeButton_;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            button = defaultButton_;
+            break;
+        default:
+            break;
+    }
+    if (button && button->isVisible() && button->isEnabled()) button->click();
+}
+
+void Overlay::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    presented().removeAll(this);
+    QWidget* focused = window()->focusWidget();
+    const bool hadFocus = focused == this || isAncestorOf(focused);
+    if (focusBefore_ && focusBefore_->isVisible() && hadFocus) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBefore_ = nullptr;
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {

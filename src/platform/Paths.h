@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // The program's two folders.
@@ -25,9 +27,21 @@ public:
     // when none is.
     static QString defaultResourcesDir(const QString& executableDir);
 
-    // The data folder; created on first use when missing.
+    // The data folder; created on first use when missing, then readable by its owner only
+    // (0700, whatever the umask). A folder that exists already keeps its permissions.
     static QString documentsDir();
     static void setDocumentsDir(const QString& dir);  // empty clears the override
+
+    // Why the data folder setting is unusable, empty when it is fine: an empty flag value
+    // (flagValue, null when the flag is not given), or an empty VIDI_DATA_DIR without a flag.
+    static QString dataDirProblem(const std::optional<QString>& flagValue);
+
+    // Makes a file readable and writable by its owner only (0600). False when it cannot.
+    static bool makePrivate(const QString& file);
+
+    // Creates an empty file that is 0600 from its first moment, whatever the umask; does
+    // nothing to a file that exists. False when it cannot be created.
+    static bool createPrivateFile(const QString& file);
 
     // Full path of a bundled resource by its file name (with extension), or an empty
     // string when the resources folder holds no such file.

@@ -53,6 +53,9 @@ std::optional<PropertyList::Dictionary> PropertyList::readDictionary(const QStri
 bool PropertyList::writeDictionary(const QString& path, const Dictionary& dictionary) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // The files live in the private data folder and are private themselves, whatever the
+    // umask: set on the temporary file, so the file is never readable by others.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(-1);  // one tab per level

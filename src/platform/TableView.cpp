@@ -1,11 +1,13 @@
 #include "platform/TableView.h"
 
 #include "platform/Log.h"
+#include "platform/PressCancel.h"
 #include "platform/TableViewCell.h"
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -37,6 +39,7 @@ TableView::TableView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);  // for the scrolling keys
     verticalScrollBar()->setSingleStep(20);
     offsetAnimation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(offsetAnimation_, &QVariantAnimation::valueChanged, this,
@@ -539,6 +542,40 @@ void TableView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void TableView::keyPressEvent(QKeyEvent* event) {
+    if (dragging_) {
+        event->accept();
+        return;
+    }
+    double target = offset_;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            target -= kDefaultRowHeight;
+            break;
+        case Qt::Key_Down:
+            target += kDefaultRowHeight;
+            break;
+        case Qt::Key_PageUp:
+            target -= viewport()->height();
+            break;
+        case Qt::Key_PageDown:
+            target += viewport()->height();
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = maxOffset();
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    stopOffsetAnimation();
+    applyOffset(std::clamp(target, 0.0, maxOffset()));
+}
+
 void TableView::endDrag() {
     dragging_ = false;
     const double rest = std::clamp(offset_, 0.0, maxOffset());
@@ -593,12 +630,9 @@ bool TableView::takeOverChildPress(QWidget* grabber, const QMouseEvent& move) {
         return false;
     }
     childPress_ = false;
-    // Tell the widget holding the press that it ended somewhere far away: buttons and
-    // links then do nothing, and press looks reset.
-    const QPointF farAway(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
-    QMouseEvent cancel(QEvent::MouseButtonRelease, farAway, farAway, Qt::LeftButton, Qt::NoButton,
-                       move.modifiers());
-    QCoreApplication::sendEvent(grabber, &cancel);
+    // The widget holding the press must not act on it: buttons and links do nothing, and
+    // press looks reset.
+    cancelPress(grabber);
 
     stealing_ = true;
     stopOffsetAnimation();

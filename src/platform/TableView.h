@@ -28,12 +28,13 @@ class TableViewDelegate;
 // to a reuse pool (by reuse identifier) as they scroll out, so ten thousand rows cost no
 // more widgets than one screenful. Row heights come from the delegate, once per reload.
 //
-// The content scrolls by dragging with the mouse (or a finger), the wheel and code.
+// The content scrolls by dragging with the mouse (or a finger), the wheel, the keyboard
+// (arrow keys by a default row, Page Up and Down by a screen, Home and End) and code.
 // Dragging past either end stretches the content at half speed and springs back on
 // release ("bounce"); code may set any offset. A drag may start on a widget inside a cell
 // that takes presses for itself (a button, a link): once the press moves vertically, the
-// table takes it over and sends that widget a release far outside it, so that it
-// cancels (a button does not click) rather than acts.
+// table takes it over and cancels that widget's press (cancelPress), so that it does not
+// act (a button does not click, a link opens nothing).
 class TableView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -126,6 +127,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

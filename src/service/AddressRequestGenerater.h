@@ -26,6 +26,16 @@ public:
     // Sets the base address from a command-line flag; an empty text clears the override.
     static void setHostAddress(const QString& address);
 
+    // Why a text cannot be the service base address, empty when it can. A base address is
+    // an http:// or https:// address with a host and at most a port and a trailing "/":
+    // no path, query or fragment (every request appends its own), and no user name or
+    // password (never sent, and never to be echoed in an error line).
+    static QString hostAddressProblem(const QString& address);
+
+    // The address as an error line may show it: as given, or without its user part when it
+    // has one (a password is never printed).
+    static QString printableAddress(const QString& address);
+
     static QString getAppVersion();  // "iphone-1.0.2"
     static QString getSourceTag();   // "mivora_dl"
     static QString getDeviedID();    // the per-installation identifier (platform::Device)

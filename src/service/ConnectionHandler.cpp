@@ -37,16 +37,19 @@ bool serverAnswered(const QNetworkReply& reply) {
     return !connectionError && error != QNetworkReply::ProtocolFailure;
 }
 
-QNetworkRequest withTimeout(QNetworkRequest request) {
-    if (request.transferTimeout() == 0) {
-        request.setTransferTimeout(int(timeoutSetting().count()));
-    }
-    return request;
+// The whole transfer's deadline: the request's own time-out, else the setting.
+std::chrono::milliseconds deadlineOf(const QNetworkRequest& request) {
+    const int own = request.transferTimeout();
+    return own > 0 ? std::chrono::milliseconds(own) : timeoutSetting();
 }
 
 }  // namespace
 
-ConnectionHandler::ConnectionHandler(QNetworkAccessManager* manager) : manager_(manager) {}
+ConnectionHandler::ConnectionHandler(QNetworkAccessManager* manager) : manager_(manager) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this,
+            [this] { abandon("ERROR: no complete answer before the deadline; transfer aborted"); });
+}
 
 ConnectionHandler::~ConnectionHandler() {
     platform::NotificationCenter::defaultCenter().removeObserversOfObject(this);
@@ -66,7 +69,8 @@ void ConnectionHandler::performConnection(const QNetworkRequest& request) {
     userInfo_ = QVariantMap{{kInstance, QVariant::fromValue(static_cast<QObject*>(this))},
                             {kRequest, QVariant::fromValue(request)}};
     QNetworkAccessManager& manager = manager_ ? *manager_ : networkAccessManager();
-    start(manager.get(withTimeout(request)));
+    deadline_.setInterval(deadlineOf(request));
+    start(manager.get(request));
 }
 
 void ConnectionHandler::performUploadConnection(QNetworkRequest request, const QByteArray& data) {
@@ -80,7 +84,8 @@ void ConnectionHandler::performUploadConnection(QNetworkRequest request, const Q
     // Set rather than appended: a second value would make the header invalid.
     request.setRawHeader("Content-Length", QByteArray::number(data.size()));
     QNetworkAccessManager& manager = manager_ ? *manager_ : networkAccessManager();
-    start(manager.post(withTimeout(request), data));
+    deadline_.setInterval(deadlineOf(request));
+    start(manager.post(request, data));
 }
 
 QNetworkAccessManager& ConnectionHandler::networkAccessManager() {
@@ -126,13 +131,18 @@ void ConnectionHandler::refuseToStart() {
 void ConnectionHandler::start(QNetworkReply* reply) {
     used_ = true;
     reply_ = reply;
+    deadline_.start();
     connect(reply, &QNetworkReply::readyRead, this, &ConnectionHandler::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ConnectionHandler::onFinished);
     connect(reply, &QObject::destroyed, this, &ConnectionHandler::onReplyDestroyed);
 }
 
 void ConnectionHandler::onReadyRead() {
-    if (reply_ && receivedData_) receivedData_->append(reply_->readAll());
+    if (!reply_ || !receivedData_) return;
+    receivedData_->append(reply_->read(kMaxAnswerBytes + 1 - receivedData_->size()));
+    if (receivedData_->size() > kMaxAnswerBytes) {
+        abandon("ERROR: the answer is larger than the limit; transfer aborted");
+    }
 }
 
 void ConnectionHandler::onFinished() {
@@ -141,14 +151,37 @@ void ConnectionHandler::onFinished() {
     reply_ = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    const bool answered = serverAnswered(*reply);
-    if (answered) receivedData_->append(reply->readAll());
+    deadline_.stop();
+    bool answered = serverAnswered(*reply);
+    if (answered) {
+        receivedData_->append(reply->read(kMaxAnswerBytes + 1 - receivedData_->size()));
+        if (receivedData_->size() > kMaxAnswerBytes) {
+            platform::log("ERROR: the answer is larger than the limit; transfer aborted");
+            answered = false;
+        } else {
+            userInfo_->insert(kStatusCode,
+                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        }
+    }
     end(answered);
+}
+
+void ConnectionHandler::abandon(const char* reason) {
+    QNetworkReply* const reply = reply_;
+    if (!reply) return;
+    reply_ = nullptr;
+    deadline_.stop();
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    platform::log(reason);
+    end(false);
 }
 
 void ConnectionHandler::onReplyDestroyed() {
     // The access manager went away with the transfer still running (shutdown, a test's own
     // manager): the transfer ended without an answer.
+    deadline_.stop();
     reply_ = nullptr;
     end(false);
 }

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <chrono>
@@ -29,7 +30,8 @@ class QNetworkReply;
 //     plain transfer:  kInstance, kRequest, kReceivedData
 //     upload:          kReceivedData
 //   (ConnectionHandlerWithIdentifier adds kIdentifier to both.)
-// - kFailLoading, without payload: no answer (refused, reset, unreachable, timed out).
+// - kFailLoading, without payload: no answer (refused, reset, unreachable, no complete answer
+//   before the deadline, or an answer larger than kMaxAnswerBytes, which is cut off there).
 // - nothing but the log line "ERROR: FAILD TO CREATE NSURLConnection!!!": the transfer could
 //   not start (an invalid or non-HTTP address, or a handler that was already used).
 // The network activity indicator (platform::Application) is switched off at every end.
@@ -47,6 +49,13 @@ public:
         "CONNECTION_HANDLER_INSTANCE"};                                     // QObject*: the handler
     static constexpr QLatin1String kRequest{"CONNECTION_HANDLER_REQUEST"};  // QNetworkRequest sent
     static constexpr QLatin1String kIdentifier{"CONNECTION_HANDLER_IDENTIFIER"};  // QVariant
+    // The answer's HTTP status (int); in the payload of both kinds.
+    static constexpr QLatin1String kStatusCode{"CONNECTION_HANDLER_STATUS_CODE"};
+
+    // The largest answer taken: far above any answer of the service (an upload's answer
+    // holds a short id per deal), and small enough that a peer streaming without end
+    // cannot fill the memory. A larger answer ends the transfer without an answer.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
 
     // manager: the access manager to use; nullptr means the shared one.
     explicit ConnectionHandler(QNetworkAccessManager* manager = nullptr);
@@ -70,8 +79,10 @@ public:
     static QNetworkAccessManager& networkAccessManager();
     static void setNetworkAccessManager(QNetworkAccessManager* manager);
 
-    // A transfer that moves no bytes for this long fails. Default 60 seconds; applies to
-    // transfers started afterwards whose request sets no time-out of its own.
+    // The deadline of a whole transfer: one that has not received its complete answer this
+    // long after it started is aborted and fails, however steadily bytes arrive. Default 60
+    // seconds; applies to transfers started afterwards whose request sets no time-out of its
+    // own (QNetworkRequest::transferTimeout, then taken as the deadline too).
     static std::chrono::milliseconds transferTimeout();
     static void setTransferTimeout(std::chrono::milliseconds timeout);
 
@@ -88,10 +99,13 @@ private:
     void onReadyRead();
     void onFinished();
     void onReplyDestroyed();
+    // Cuts the transfer off: it ends without an answer, and the log says why.
+    void abandon(const char* reason);
     void end(bool answered);
 
     QPointer<QNetworkAccessManager> manager_;
     QPointer<QNetworkReply> reply_;
+    QTimer deadline_;
     bool used_ = false;
     std::optional<QByteArray> receivedData_;
     std::optional<QVariantMap> userInfo_;

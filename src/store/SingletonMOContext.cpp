@@ -46,13 +46,23 @@ void closeSharedContext() {
 
 // QFile::copy writes a temporary file beside the target and renames it into place, and
 // never replaces an existing file: the store is either the whole seed or still missing.
-void copySeedWhenMissing(const QString& storePath) {
+// Without a seed an empty file is made, owner-only from the start: SQLite gives the -wal
+// and -shm files it makes the permissions of the store file.
+void makeStoreWhenMissing(const QString& storePath) {
     if (QFileInfo::exists(storePath)) return;
     const QString seed = platform::Paths::pathForResource(kStoreFileName);
-    if (seed.isEmpty() || !QFile::copy(seed, storePath)) return;
-    // The copy takes the resource's permissions, read-only when installed so.
-    QFile::setPermissions(storePath, QFile::permissions(storePath) | QFileDevice::ReadOwner |
-                                         QFileDevice::WriteOwner);
+    if (!seed.isEmpty() && QFile::copy(seed, storePath)) {
+        platform::Paths::makePrivate(storePath);  // the copy took the resource's permissions
+        return;
+    }
+    platform::Paths::createPrivateFile(storePath);
+}
+
+// An older vidi left the store as the umask had it; the store is ours once accepted.
+void makeStoreFilesPrivate(const QString& storePath) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(storePath + suffix)) platform::Paths::makePrivate(storePath + suffix);
+    }
 }
 
 std::optional<qint64> integerAt(const QSqlQuery& query, int index) {
@@ -73,6 +83,13 @@ QVariant boundValue(const std::optional<T>& value) {
 }
 
 }  // namespace
+
+bool SingletonMOContext::openSharedContext(store::SchemaError* error) {
+    const std::lock_guard<std::mutex> lock(classLock());
+    SingletonMOContext*& shared = sharedContext();
+    if (!shared) shared = open(error).release();
+    return shared != nullptr;
+}
 
 SingletonMOContext& SingletonMOContext::singletonManager() {
     store::SchemaError error;
@@ -97,14 +114,15 @@ QString SingletonMOContext::storePath() {
 
 std::unique_ptr<SingletonMOContext> SingletonMOContext::open(store::SchemaError* error) {
     const QString path = storePath();
-    copySeedWhenMissing(path);
+    makeStoreWhenMissing(path);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             *error = {db.lastError().text(), QStringLiteral("store %1").arg(path)};
         } else if (store::prepareSchema(db, error)) {
+            makeStoreFilesPrivate(path);
             QSqlQuery pragma(db);
             // One log write per save and readers never wait for a writer; FULL syncs that
             // log at every commit, so a save that succeeded survives a power cut too.
@@ -145,6 +163,7 @@ SingletonMOContext::~SingletonMOContext() {
     update_ = QSqlQuery();
     objects_.clear();
     inserted_.clear();
+    discarded_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(kConnectionName);
@@ -166,22 +185,26 @@ QList<TuanData*> SingletonMOContext::executeFetchRequest(const FetchRequest& req
     QSqlQuery idQuery(db_);
     QString idSql = QStringLiteral("SELECT ") + store::kColumnId + from;
     if (!request.sortOrder.isEmpty()) idSql += QStringLiteral(" ORDER BY ") + request.sortOrder;
-    if (!run(idQuery, idSql)) return {};
+    if (!run(idQuery, idSql)) {
+        failedRead(idQuery);
+        return {};
+    }
     std::vector<qint64> rowIds;
     bool allKnown = true;
-    while (idQuery.next()) {
-        rowIds.push_back(idQuery.value(0).toLongLong());
+    const bool idsRead = stepAll(idQuery, [&](const QSqlQuery& row) {
+        rowIds.push_back(row.value(0).toLongLong());
         allKnown = allKnown && objects_.count(rowIds.back()) != 0;
-    }
-    idQuery.finish();
+    });
+    if (!idsRead) return {};
     if (!allKnown) {
         QSqlQuery rowQuery(db_);
         if (!run(rowQuery, QStringLiteral("SELECT %1, %2")
                                    .arg(store::kColumnId, store::attributeColumnList()) +
                                from)) {
+            failedRead(rowQuery);
             return {};
         }
-        while (rowQuery.next()) objectForRow(rowQuery);
+        if (!stepAll(rowQuery, [this](const QSqlQuery& row) { objectForRow(row); })) return {};
     }
 
     QList<TuanData*> result;
@@ -220,27 +243,65 @@ TuanData* SingletonMOContext::insertNewObject() {
     return deal;
 }
 
+bool SingletonMOContext::fail(const QSqlError& error, QString* description, QString* details) {
+    // SQLite's own words for the user; Qt's account of the step for the log.
+    *description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    *details = QStringLiteral("%1 (SQLite code %2, store %3)")
+                   .arg(error.driverText(), error.nativeErrorCode(), db_.databaseName());
+    return false;
+}
+
+bool SingletonMOContext::beginWrite(QString* description, QString* details) {
+    if (damaged_) {
+        *description = QStringLiteral("The store is damaged; nothing is written to it");
+        *details = QStringLiteral("store %1: %2").arg(db_.databaseName(), readError_);
+        return false;
+    }
+    if (writing_) return true;
+    // IMMEDIATE takes the write lock now, waiting for another writer up to the busy
+    // time-out; a deferred one would fail at once when it found its snapshot outdated.
+    QSqlQuery begin(db_);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return fail(begin.lastError(), description, details);
+    }
+    writing_ = true;
+    return true;
+}
+
+void SingletonMOContext::endWrite() {
+    if (!writing_) return;
+    writing_ = false;
+    db_.rollback();
+}
+
 bool SingletonMOContext::save(QString* description, QString* details) {
-    if (changed_.empty()) return true;
-    const auto fail = [&](const QSqlError& error) {
-        // SQLite's own words for the user; Qt's account of the step for the log.
-        *description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-        *details = QStringLiteral("%1 (SQLite code %2, store %3)")
-                       .arg(error.driverText(), error.nativeErrorCode(), db_.databaseName());
-        db_.rollback();
+    if (changed_.empty()) {
+        if (writing_ && !db_.commit()) endWrite();
+        writing_ = false;
+        return true;
+    }
+    const auto failSave = [&](const QSqlError& error) {
+        fail(error, description, details);
+        endWrite();
+        discardChanges();
         return false;
     };
-    if (!db_.transaction()) return fail(db_.lastError());
+    if (!beginWrite(description, details)) {
+        endWrite();
+        discardChanges();
+        return false;
+    }
 
     std::vector<std::pair<TuanData*, qint64>> newRows;
     for (TuanData* deal : changed_) {
         QSqlQuery& statement = deal->rowId_ ? update_ : insert_;
         bindAttributes(statement, *deal);
         if (deal->rowId_) statement.bindValue(std::size(store::kAttributeColumns), *deal->rowId_);
-        if (!statement.exec()) return fail(statement.lastError());
+        if (!statement.exec()) return failSave(statement.lastError());
         if (!deal->rowId_) newRows.emplace_back(deal, statement.lastInsertId().toLongLong());
     }
-    if (!db_.commit()) return fail(db_.lastError());
+    if (!db_.commit()) return failSave(db_.lastError());
+    writing_ = false;
 
     // Written: only now does memory take the new row ids and forget the changes.
     for (const auto& [deal, rowId] : newRows) deal->rowId_ = rowId;
@@ -251,13 +312,55 @@ bool SingletonMOContext::save(QString* description, QString* details) {
     inserted_.clear();
     for (TuanData* deal : changed_) deal->changed_ = false;
     changed_.clear();
+    stored_.clear();
     return true;
 }
 
+void SingletonMOContext::discardChanges() {
+    for (TuanData* deal : changed_) {
+        deal->changed_ = false;
+        if (const auto stored = stored_.find(deal); stored != stored_.end()) {
+            deal->restore(stored->second);
+        }
+    }
+    // New deals leave every fetch, but stay alive: callers may still hold their pointers.
+    for (std::unique_ptr<TuanData>& deal : inserted_) {
+        deal->discarded_ = true;
+        discarded_.push_back(std::move(deal));
+    }
+    inserted_.clear();
+    changed_.clear();
+    stored_.clear();
+}
+
 void SingletonMOContext::noteChanged(TuanData* deal) {
-    if (deal->changed_) return;
+    if (deal->changed_ || deal->discarded_) return;
     deal->changed_ = true;
     changed_.push_back(deal);
+    if (deal->rowId_) stored_.emplace(deal, deal->attributes());
+}
+
+bool SingletonMOContext::stepAll(QSqlQuery& query,
+                                 const std::function<void(const QSqlQuery&)>& row) {
+    while (query.next()) row(query);
+    // next() answers false both at the end and on a failed step: only the error tells.
+    if (query.lastError().isValid()) return failedRead(query);
+    query.finish();
+    return true;
+}
+
+bool SingletonMOContext::failedRead(const QSqlQuery& query) {
+    const QSqlError error = query.lastError();
+    readError_ = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    // A damaged page (SQLITE_CORRUPT and its extended codes) is never written over.
+    if (numeric && code % 256 == 11) damaged_ = true;
+    platform::log(QStringLiteral("Error! The store cannot be read: %1 (SQLite code %2, store %3)%4")
+                      .arg(readError_, error.nativeErrorCode(), db_.databaseName(),
+                           damaged_ ? QStringLiteral("; nothing is written to it") : QString())
+                      .toStdString());
+    return false;
 }
 
 TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query) {
@@ -267,7 +370,7 @@ TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query) {
     }
     auto deal = std::unique_ptr<TuanData>(new TuanData(this));
     deal->rowId_ = rowId;
-    // Columns 1 to 10 follow store::kAttributeColumns.
+    // Columns 1 to 11 follow store::kAttributeColumns.
     deal->usedTime_ = integerAt(query, 1);
     deal->recordid_ = textAt(query, 2);
     deal->comments_ = textAt(query, 3);
@@ -278,6 +381,7 @@ TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query) {
     deal->tuanPicture_ = textAt(query, 8);
     if (const auto state = integerAt(query, 9)) deal->tuanState_ = int(*state);
     deal->tuanContent_ = textAt(query, 10);
+    deal->refused_ = integerAt(query, 11).value_or(0) != 0;
     TuanData* result = deal.get();
     objects_.emplace(rowId, std::move(deal));
     return result;
@@ -292,7 +396,7 @@ void SingletonMOContext::bindAttributes(QSqlQuery& query, const TuanData& deal) 
         boundValue(deal.usedTime_),    boundValue(deal.recordid_),    boundValue(deal.comments_),
         boundValue(synchronizedFlag),  boundValue(deal.tuanWebsite_), boundValue(deal.endDate_),
         boundValue(deal.startDate_),   boundValue(deal.tuanPicture_), boundValue(state),
-        boundValue(deal.tuanContent_),
+        boundValue(deal.tuanContent_), QVariant(deal.refused_ ? 1 : 0),
     };
     static_assert(std::size(values) == std::size(store::kAttributeColumns));
     for (int i = 0; i < int(std::size(values)); ++i) query.bindValue(i, values[i]);

@@ -11,7 +11,7 @@ namespace store {
 
 // The version this program writes. A file of an older version is brought up to it step
 // by step; a file of a newer version is refused.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 inline constexpr QLatin1String kTable{"TuanData"};
 inline constexpr QLatin1String kColumnId{"id"};  // INTEGER PRIMARY KEY: the row's identity
@@ -24,14 +24,16 @@ inline constexpr QLatin1String kColumnEndDate{"endDate"};
 inline constexpr QLatin1String kColumnStartDate{"startDate"};
 inline constexpr QLatin1String kColumnTuanPicture{"tuanPicture"};
 inline constexpr QLatin1String kColumnTuanState{"tuanState"};
-inline constexpr QLatin1String kColumnTuanContent{"tuanContent"};
+inline constexpr QLatin1String kColumnTuanContent{"tuanContent"};  // unique (version 2)
+inline constexpr QLatin1String kColumnRefused{"refused"};          // 1: refused by the service
 
-// The ten attribute columns in this order, so that statements and readers agree on
+// The eleven attribute columns in this order, so that statements and readers agree on
 // positions: usedTime, recordid, comments, synchronized, tuanWebsite, endDate, startDate,
-// tuanPicture, tuanState, tuanContent.
+// tuanPicture, tuanState, tuanContent, refused.
 inline constexpr QLatin1String kAttributeColumns[] = {
-    kColumnUsedTime, kColumnRecordid,  kColumnComments,    kColumnSynchronized, kColumnTuanWebsite,
-    kColumnEndDate,  kColumnStartDate, kColumnTuanPicture, kColumnTuanState,    kColumnTuanContent};
+    kColumnUsedTime,    kColumnRecordid,    kColumnComments,  kColumnSynchronized,
+    kColumnTuanWebsite, kColumnEndDate,     kColumnStartDate, kColumnTuanPicture,
+    kColumnTuanState,   kColumnTuanContent, kColumnRefused};
 
 // "usedTime, recordid, ..., tuanContent" for SELECT and INSERT statements.
 QString attributeColumnList();
@@ -40,13 +42,21 @@ QString attributeColumnList();
 struct SchemaError {
     QString description;
     QString details;
+    bool damaged = false;  // the file is SQLite's but its pages are damaged
 };
 
 // Brings the open database to kSchemaVersion. It first only reads: a file that is not
-// SQLite, that holds tables of someone else (version 0 with tables), that a newer version
-// wrote, or whose table lacks a column is refused with *error set and nothing written.
+// SQLite, that is damaged (PRAGMA quick_check finds a fault; *damaged is then set), that
+// holds tables of someone else (version 0 with tables), that a newer version wrote, or
+// whose table lacks a column is refused with *error set and nothing written.
 // An empty file gets the table and its indexes; an older version runs the migration steps
 // from its version on, all in one transaction. Returns true when the store is usable.
+//
+// Version 2 makes the message text unique. A store that holds a text more than once keeps
+// one row for it: the latest stored that is not deleted (else the latest), with the memos
+// of all of them (each different memo, oldest first, one per line), the first service id
+// any of them had when it has none, and synchronized false when anything changed or any
+// of them was unsynchronised, so that the merged deal goes out again.
 bool prepareSchema(QSqlDatabase& db, SchemaError* error);
 
 }  // namespace store

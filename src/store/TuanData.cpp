@@ -31,9 +31,37 @@ TuanData::TuanData(SingletonMOContext* context) : context_(context), revision_(n
 template <typename T>
 void TuanData::assign(std::optional<T>& field, std::optional<T> value, bool isLocalChange) {
     if (field == value) return;
+    context_->noteChanged(this);  // before the change: it keeps the stored values
     field = std::move(value);
-    if (isLocalChange) revision_ = nextRevision();
+    if (isLocalChange) {
+        revision_ = nextRevision();
+        refused_ = false;  // a changed deal may be taken now
+    }
+}
+
+TuanData::Attributes TuanData::attributes() const {
+    return {usedTime_, recordid_,  comments_,    synchronized_, tuanWebsite_, endDate_,
+            startDate_, tuanPicture_, tuanState_, tuanContent_, refused_};
+}
+
+void TuanData::restore(const Attributes& stored) {
+    usedTime_ = stored.usedTime;
+    recordid_ = stored.recordid;
+    comments_ = stored.comments;
+    synchronized_ = stored.synchronized;
+    tuanWebsite_ = stored.tuanWebsite;
+    endDate_ = stored.endDate;
+    startDate_ = stored.startDate;
+    tuanPicture_ = stored.tuanPicture;
+    tuanState_ = stored.tuanState;
+    tuanContent_ = stored.tuanContent;
+    refused_ = stored.refused;
+}
+
+void TuanData::setRefused(bool value) {
+    if (refused_ == value) return;
     context_->noteChanged(this);
+    refused_ = value;
 }
 
 void TuanData::setUsedTime(std::optional<qint64> value) {

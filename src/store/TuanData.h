@@ -78,6 +78,12 @@ public:
     std::optional<QString> tuanContent() const { return tuanContent_; }
     void setTuanContent(std::optional<QString> value);
 
+    // True when the service refused the deal on its own (an upload of this deal alone was
+    // refused for what it holds): it is not sent again until it changes. Any change of an
+    // attribute other than synchronized and recordid clears it. Stored.
+    bool refused() const { return refused_; }
+    void setRefused(bool value);
+
     // Changes each time an attribute other than synchronized and recordid takes a new
     // value, and is never repeated within a process (not even by another deal or a reopened
     // store). Synchronisation notes it when it builds an upload and marks the deal
@@ -121,11 +127,13 @@ public:
     static QList<TuanData*> getUnsynchronizedList();
 
     // Adds the deal of a deal dictionary ("sms" string required; see makeDealDictionary)
-    // in state 100 with synchronized false, and saves. A deal already stored with that
+    // in state 100 with synchronized false, and saves. The text kept is the "sms" text up to
+    // its first NUL character, the part a parser sees. A deal already stored with that
     // text in any state but deleted shows the notice "此团购已经存在" and changes nothing;
     // a deleted one is revived and keeps what the dictionary does not carry (recordid,
-    // usedTime, ...). False for a duplicate, a dictionary without an "sms" string, or a
-    // failed save (the new deal then stays in memory, unsaved, as every unsaved change).
+    // usedTime, ...). The look-up and the insert are one write transaction, so two processes
+    // adding the same text store it once. False for a duplicate, a dictionary without an
+    // "sms" string, or a failed save (nothing is added then, in memory either).
     static bool addTuanData(const nlohmann::ordered_json& dictionary);
 
     // Copies the keys of a deal dictionary into the deal, then saves: "sms" string
@@ -161,14 +169,33 @@ public:
     static bool markSynchronized(const QString& key, std::uint64_t expectedRevision);
 
     // Writes every unsaved change of every deal in one transaction. On failure nothing is
-    // written and the changes stay in memory (the next successful save writes them); the
-    // log gets "Error! <error>, <details>", the notice the error's description, and the
-    // result is false.
+    // written and memory goes back to what the store holds: changed deals take their stored
+    // values again and new deals are dropped (their pointers stay valid, but no fetch finds
+    // them and changing them stores nothing). The log gets "Error! <error>, <details>", the
+    // notice the error's description, and the result is false.
     static bool saveChangeToDB();
 
 private:
     friend class SingletonMOContext;
     explicit TuanData(SingletonMOContext* context);
+
+    // The stored attributes, kept while a deal has unsaved changes so that a failed save
+    // can put them back.
+    struct Attributes {
+        std::optional<qint64> usedTime;
+        std::optional<QString> recordid;
+        std::optional<QString> comments;
+        std::optional<bool> synchronized;
+        std::optional<QString> tuanWebsite;
+        std::optional<qint64> endDate;
+        std::optional<qint64> startDate;
+        std::optional<QString> tuanPicture;
+        std::optional<int> tuanState;
+        std::optional<QString> tuanContent;
+        bool refused;
+    };
+    Attributes attributes() const;
+    void restore(const Attributes& stored);
 
     template <typename T>
     void assign(std::optional<T>& field, std::optional<T> value, bool isLocalChange);
@@ -176,6 +203,7 @@ private:
     SingletonMOContext* context_;
     std::optional<qint64> rowId_;  // the stored row; absent until first saved
     bool changed_ = false;         // holds changes not yet saved
+    bool discarded_ = false;       // a new deal whose save failed: never stored
     std::uint64_t revision_;
 
     std::optional<qint64> usedTime_;
@@ -188,4 +216,5 @@ private:
     std::optional<QString> tuanPicture_;
     std::optional<int> tuanState_;
     std::optional<QString> tuanContent_;
+    bool refused_ = false;
 };

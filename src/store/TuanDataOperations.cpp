@@ -70,6 +70,11 @@ FetchRequest unsynchronizedRequest() {
         [](const TuanData& deal) { return deal.synchronized() == false; }, {}};
 }
 
+void reportFailedSave(const QString& description, const QString& details) {
+    platform::log(QStringLiteral("Error! %1, %2").arg(description, details).toStdString());
+    GeneralTool::showAlertViewWithTitle(description);
+}
+
 // --- Values of a deal dictionary -----------------------------------------------------
 
 std::optional<QString> textValue(const Json& dictionary, const char* key) {
@@ -102,7 +107,11 @@ std::optional<qint64> secondsValue(const Json& dictionary, const char* key) {
 // Sets from the dictionary the attributes it carries with a value of the right kind.
 void applyDictionary(const Json& dictionary, TuanData* deal) {
     if (!dictionary.is_object()) return;
-    if (auto value = textValue(dictionary, "sms")) deal->setTuanContent(value);
+    // A text is one deal's key: a text another deal holds would make the save fail.
+    if (auto value = textValue(dictionary, "sms");
+        value && (value == deal->tuanContent() || !TuanData::getTuanData(*value))) {
+        deal->setTuanContent(value);
+    }
     if (auto value = textValue(dictionary, "id")) deal->setRecordid(value);
     if (auto value = secondsValue(dictionary, "valid")) deal->setStartDate(value);
     if (auto value = secondsValue(dictionary, "expire")) deal->setEndDate(value);
@@ -147,18 +156,33 @@ QList<TuanData*> TuanData::getUnsynchronizedList() {
 }
 
 bool TuanData::addTuanData(const nlohmann::ordered_json& dictionary) {
-    const std::optional<QString> key =
+    std::optional<QString> key =
         dictionary.is_object() ? textValue(dictionary, "sms") : std::nullopt;
     if (!key) return false;
+    // The parser reads a message up to its first NUL; the rest was never part of the deal
+    // (and no service takes a NUL).
+    if (const qsizetype nul = key->indexOf(QChar(u'\0')); nul >= 0) key->truncate(nul);
+
+    // Look-up and insert in one write transaction: another process adding the same text
+    // waits, then finds this one's deal.
+    SingletonMOContext& store = context();
+    QString description;
+    QString details;
+    if (!store.beginWrite(&description, &details)) {
+        reportFailedSave(description, details);
+        return false;
+    }
     TuanData* deal = getTuanData(*key);
     if (deal && deal->tuanState() != kStateDeleted) {
+        store.endWrite();
         GeneralTool::showAlertViewWithTitle(QStringLiteral("此团购已经存在"));
         return false;
     }
-    if (!deal) deal = context().insertNewObject();
+    if (!deal) deal = store.insertNewObject();
     deal->setTuanState(kStateActive);
     deal->setSynchronized(false);
     applyDictionary(dictionary, deal);
+    deal->setTuanContent(*key);
     // The save's own verdict: a deal that only lives in memory is not imported yet.
     return saveChangeToDB();
 }
@@ -227,7 +251,6 @@ bool TuanData::saveChangeToDB() {
     QString description;
     QString details;
     if (context().save(&description, &details)) return true;
-    platform::log(QStringLiteral("Error! %1, %2").arg(description, details).toStdString());
-    GeneralTool::showAlertViewWithTitle(description);
+    reportFailedSave(description, details);
     return false;
 }

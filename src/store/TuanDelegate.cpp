@@ -53,8 +53,10 @@ void acknowledge(const Json& entry, const QString& key,
         if (id != entry.end() && id->is_string()) TuanData::applyValues(Json{{"id", *id}}, deal);
         return;
     }
-    deal->setSynchronized(true);
+    // The values first, then the mark by the text that was sent: an answer that renames the
+    // deal ("sms") leaves it unsynchronised, as the service filed it under the old text.
     TuanData::applyValues(entry, deal);
+    if (deal->tuanContent() == key) deal->setSynchronized(true);
 }
 
 }  // namespace
@@ -117,7 +119,52 @@ ConnectionHandler* TuanDelegate::sendState(TuanData* deal, const QNetworkRequest
     return handler->receivedData() ? handler : nullptr;
 }
 
+TuanDelegate::UploadAnswer TuanDelegate::classifyUploadAnswer(
+    const platform::Notification& notification) {
+    constexpr int kTooLarge = 413;
+    if (notification.userInfo.value(ConnectionHandler::kStatusCode).toInt() == kTooLarge) {
+        return kAnswerRefused;
+    }
+    const std::optional<Json> answer = GeneralTool::convertJsonDataToObject(
+        notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray());
+    if (!answer || !answer->is_object()) return kAnswerFailed;
+    const auto result = answer->find("result");
+    if (result != answer->end() && *result == "ok") return kAnswerAcknowledged;
+    const auto errtype = answer->find("errtype");
+    if (result == answer->end() || *result != "err" || errtype == answer->end() ||
+        !errtype->is_number_integer()) {
+        return kAnswerFailed;
+    }
+    switch (errtype->get<int>()) {
+        case 3:  // request too large
+        case 4:  // body not JSON
+        case 5:  // body not an array
+        case 6:  // a deal the service does not take
+            return kAnswerRefused;
+        default:
+            return kAnswerFailed;
+    }
+}
+
+void TuanDelegate::markRefused(const platform::Notification& notification) {
+    const std::optional<Json> sent = sentDictionaries(notification);
+    if (!sent || sent->size() != 1) return;  // a batch: its deals go again in smaller ones
+    const auto sms = (*sent)[0].find("sms");
+    if (sms == (*sent)[0].end() || !sms->is_string()) return;
+    const QString key = QString::fromStdString(sms->get_ref<const std::string&>());
+    TuanData* deal = TuanData::getTuanData(key);
+    const std::vector<std::uint64_t>* revisions = revisionsOf(notification.object);
+    if (!deal || (revisions && revisions->front() != deal->revision())) return;
+    platform::log("INFO:  The service refused the deal; it is kept and not sent again until "
+                  "it changes");
+    deal->setRefused(true);
+    TuanData::saveChangeToDB();
+    platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
+                                                                   this);
+}
+
 void TuanDelegate::responseGetAddRecordResult(const platform::Notification& notification) {
+    if (classifyUploadAnswer(notification) == kAnswerRefused) markRefused(notification);
     const std::optional<Json> answer = GeneralTool::convertNotificationToDictionary(notification);
     if (!answer) {
         logResponseNotCorrect();

@@ -57,8 +57,20 @@ public:
     // handler as above.
     ConnectionHandler* changeTuanDataState(TuanData* deal);
 
-    // Applies an upload's finish notification. Not "ok": logs "INFO:  The response is not
-    // correct!" and stops. The identifier (payload kIdentifier) must be the array of upload
+    // What an upload's finish notification says about the upload.
+    enum UploadAnswer {
+        kAnswerAcknowledged,  // "result" "ok"
+        // The service refused the upload for what it holds: HTTP 413, or "errtype" 3 (too
+        // large), 4 (not JSON), 5 (not an array) or 6 (a bad deal).
+        kAnswerRefused,
+        kAnswerFailed,  // any other answer: the service failed, or is not ours
+    };
+    static UploadAnswer classifyUploadAnswer(const platform::Notification& notification);
+
+    // Applies an upload's finish notification. A refusal (kAnswerRefused) of an upload of
+    // one deal marks that deal refused (TuanData::setRefused) and saves, unless it changed
+    // since the upload started, and posts MVN_UPDATE_TABLE_VIEW_MAIN. Not "ok": logs
+    // "INFO:  The response is not correct!" and stops. The identifier (payload kIdentifier) must be the array of upload
     // dictionaries that was sent, else nothing happens. An "ids" array of another length
     // than the upload calls GeneralTool::processAsServerError() and changes no deal. Otherwise
     // each position whose sent dictionary has an "sms" text and whose "ids" entry is an
@@ -78,6 +90,7 @@ private:
     TuanDelegate() = default;
 
     ConnectionHandler* sendState(TuanData* deal, const QNetworkRequest& request);
+    void markRefused(const platform::Notification& notification);
     // Remembers the revisions a transfer carries, until its handler goes away.
     void noteRevisions(ConnectionHandler* handler, std::vector<std::uint64_t> revisions);
     const std::vector<std::uint64_t>* revisionsOf(const void* handler) const;

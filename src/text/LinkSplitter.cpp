@@ -108,3 +108,7 @@ QList<DSStyleString> LinkSplitter::splitStringByNumber(const QString& string) {
     }
     return segments;
 }
+
+bool LinkSplitter::containsDigit(const QString& text) {
+    return findDigitBoundary(text, 0, true) >= 0;
+}

@@ -32,4 +32,8 @@ public:
     // The digit-run cutting of one string: plain runs and digit runs in order, a digit run
     // being a link when it is seven or more UTF-16 units long.
     static QList<DSStyleString> splitStringByNumber(const QString& string);
+
+    // Whether text holds a digit by the test the cutting uses (code points, so a digit
+    // outside the basic plane counts). Tells a digit-run link from a web link.
+    static bool containsDigit(const QString& text);
 };

@@ -80,12 +80,19 @@ public:
     static QString getSystemVersion();
 
     // --- Checks and measuring helpers -------------------------------------------------
+    // The integer at the start of text, read the way the phone platform reads a string's
+    // integer value: leading white space, an optional sign, then the decimal digits up to
+    // the first other character; 0 when there are none. Saturates at the int range.
+    static int intValue(QStringView text);
+
     // Whether number is a resident identity number: 15 characters (the older form, no
-    // check character) or 18 (GB 11643-1999), all decimal digits except that the 18th may
-    // be "x" or "X"; the first two are one of the 35 region codes; the birth date
-    // (YYMMDD at 7-12, or YYYYMMDD at 7-14) is a real day, February 29 only in a leap year
-    // (a two-digit year divisible by 4 counts as one); and the 18th character is the
-    // ISO 7064 MOD 11-2 check character of the first 17 ("x" or "X" standing for 10).
+    // check character) or 18 (GB 11643-1999); the first two are one of the 35 region
+    // codes; the birth date (YYMMDD at 7-12, or YYYYMMDD at 7-14) is a real day, February 29
+    // only in a leap year (a two-digit year divisible by 4 counts as one). The 18-character
+    // form must be decimal digits except that the 18th may be "x" or "X", which is the
+    // ISO 7064 MOD 11-2 check character of the first 17 ("x" or "X" standing for 10). The
+    // 15-character form is judged by its region and date alone, the date fields read as
+    // intValue() reads them, so its other characters may be anything.
     static bool verifyIdNumber(const QString& number);
 
     // Whether number looks like a mainland mobile number: with every "+" and "-" removed,

@@ -1,6 +1,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Settings.h"
 #include "util/GeneralTool.h"
@@ -54,18 +55,36 @@ int checkValue(QStringView body) {
 
 }  // namespace
 
+int GeneralTool::intValue(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+        value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), qint64(INT_MAX) + 1);
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
 bool GeneralTool::verifyIdNumber(const QString& number_) {
     const QStringView id(number_);
     if (id.size() != 15 && id.size() != 18) return false;
     const bool longForm = id.size() == 18;
-    const QStringView body = longForm ? id.first(17) : id;
-    if (!allDigits(body)) return false;
+    // Digits are required of the long form only: its check character covers all of them.
+    // The short form has none, and only its date fields are read.
+    if (longForm && !allDigits(id.first(17))) return false;
     if (!regionCodes().contains(id.first(2).toString())) return false;
 
-    const int year = longForm ? number(id.sliced(6, 4)) : number(id.sliced(6, 2));
+    const int year = longForm ? number(id.sliced(6, 4)) : intValue(id.sliced(6, 2));
     const qsizetype monthAt = longForm ? 10 : 8;
-    const int month = number(id.sliced(monthAt, 2));
-    const int day = number(id.sliced(monthAt + 2, 2));
+    const int month = longForm ? number(id.sliced(monthAt, 2)) : intValue(id.sliced(monthAt, 2));
+    const int day =
+        longForm ? number(id.sliced(monthAt + 2, 2)) : intValue(id.sliced(monthAt + 2, 2));
     const bool leapYear =
         longForm ? (year % 400 == 0 || (year % 4 == 0 && year % 100 != 0)) : year % 4 == 0;
     if (!isRealDay(month, day, leapYear)) return false;
@@ -80,7 +99,7 @@ bool GeneralTool::verifyIdNumber(const QString& number_) {
     } else {
         return false;
     }
-    return given == checkValue(body);
+    return given == checkValue(id.first(17));
 }
 
 bool GeneralTool::varifyPhoneNo(const QString& number_) {

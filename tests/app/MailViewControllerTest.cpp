@@ -111,6 +111,12 @@ TEST_F(MailViewControllerTest, CounterFilesOfEveryShape) {
         {"twenty", platform::PropertyList::Dictionary{{"countKey", "20"}}, QString(), "21"},
         {"not a number", platform::PropertyList::Dictionary{{"countKey", "many"}}, kEmptyNotice,
          "1"},
+        {"digits then letters", platform::PropertyList::Dictionary{{"countKey", "12abc"}},
+         kEmptyNotice, "13"},
+        {"blank and sign", platform::PropertyList::Dictionary{{"countKey", " +25"}}, QString(),
+         "26"},
+        {"largest int", platform::PropertyList::Dictionary{{"countKey", "99999999999"}}, QString(),
+         "2147483647"},
         {"not a property list", std::nullopt, kEmptyNotice, "2"},
     };
     for (const auto& c : cases) {

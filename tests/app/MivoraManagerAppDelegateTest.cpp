@@ -48,8 +48,9 @@ protected:
         AddressRequestGenerater::setHostAddress(fixture_.baseAddress());
         UiApplication::setUrlOpener([this](const QString& address) {
             opened_ << address;
-            return true;
+            return systemOpens_;
         });
+        GeneralTool::setNoticePresenter([this](const QString& text) { notices_ << text; });
         MivoraManagerAppDelegate::setExitHandler([this](int status) { exits_.push_back(status); });
     }
     ~AppDelegateTest() override {
@@ -89,6 +90,8 @@ protected:
     std::unique_ptr<MivoraManagerAppDelegate> delegate_ =
         std::make_unique<MivoraManagerAppDelegate>();
     QStringList opened_;
+    bool systemOpens_ = true;
+    QStringList notices_;
     std::vector<int> exits_;
 };
 
@@ -205,6 +208,8 @@ TEST_F(AppDelegateTest, UpdateAlertAnswers) {
         QString press;
         QStringList opened;
         std::vector<int> exits;
+        bool systemOpens = true;
+        QStringList notices = {};
     };
     const std::vector<Case> cases = {
         {R"({"result":"ok","latestver":"v2","updateurl":"http://u.example/a","mustupdate":"0"})",
@@ -227,12 +232,25 @@ TEST_F(AppDelegateTest, UpdateAlertAnswers) {
          "升级",
          {"http://u.example/a"},
          {0}},
-        {R"({"result":"ok","latestver":"v2","updateurl":17,"mustupdate":"1"})", "升级", {}, {0}},
+        {R"({"result":"ok","latestver":"v2","updateurl":17,"mustupdate":"1"})",
+         "升级",
+         {},
+         {0},
+         true,
+         {"无法打开升级地址"}},
+        {R"({"result":"ok","latestver":"v2","updateurl":"http://u.example/a"})",
+         "升级",
+         {"http://u.example/a"},
+         {},
+         false,
+         {"无法打开升级地址"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " pressing " + c.press.toStdString());
         opened_.clear();
         exits_.clear();
+        notices_.clear();
+        systemOpens_ = c.systemOpens;
         activateWithAnswer(c.answer);
         Alert* alert = shownAlert();
         ASSERT_NE(alert, nullptr);
@@ -240,6 +258,7 @@ TEST_F(AppDelegateTest, UpdateAlertAnswers) {
         ASSERT_TRUE(waitUntil([] { return Alert::visibleAlerts().isEmpty(); }));
         EXPECT_EQ(opened_, c.opened);
         EXPECT_EQ(exits_, c.exits);
+        EXPECT_EQ(notices_, c.notices);
     }
 }
 

@@ -4,6 +4,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -99,6 +104,43 @@ TEST_F(ActionSheetTest, ShowsOverTheGivenViewWithoutWaiting) {
     EXPECT_EQ(sheet->widget()->geometry(), view_->rect());
     EXPECT_TRUE(sheet->widget()->isVisible());
     EXPECT_FALSE(sheet->pressButtonWithTitle(QStringLiteral("拨打此号码")));
+}
+
+}  // namespace
+
+namespace {
+
+// However short the window, the menu's buttons keep their height and never cover each
+// other: the menu scrolls instead, and only when it has to.
+TEST(ActionSheetHeight, AShortWindowScrollsTheMenuRatherThanSqueezingIt) {
+    const QStringList others = {QStringLiteral("添加备注"),     QStringLiteral("取消提醒"),
+                                QStringLiteral("标记为已使用"), QStringLiteral("转发给好友"),
+                                QStringLiteral("删除此条目"),   QStringLiteral("推荐给好友")};
+    for (const int height : {480, 300, 160}) {
+        SCOPED_TRACE(height);
+        platform::Window window;
+        window.resize(320, height);
+        window.show();
+        auto* sheet = new ActionSheet(QStringLiteral("请选择操作"), nullptr, QStringLiteral("取消"),
+                                      QString(), others);
+        sheet->showInView(&window);
+        QCoreApplication::processEvents();
+        QList<QPushButton*> buttons = sheet->widget()->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 7);
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QPushButton* a, const QPushButton* b) { return a->y() < b->y(); });
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            EXPECT_GE(buttons[i]->height(), 42) << i;
+            if (i > 0) {
+                EXPECT_GT(buttons[i]->y(), buttons[i - 1]->geometry().bottom()) << i;
+            }
+        }
+        auto* scroll = sheet->widget()->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(scroll->geometry().bottom(), height - 1);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, height < 480);
+        delete sheet;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -139,6 +140,45 @@ TEST_F(AlertTest, ClosingTheWindowTakesTheAlertAlong) {
     processDeferredDeletes();
     EXPECT_TRUE(alert.isNull());
     EXPECT_TRUE(answers_.indexes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Escape is the cancel button, Return the first other one (the cancel one when alone);
+// a key with no button closes nothing. Keys may reach the window rather than the alert.
+TEST_F(AlertTest, KeysPressTheCancelAndDefaultButtons) {
+    const struct {
+        QString cancel;
+        QStringList others;
+        Qt::Key key;
+        std::vector<int> answered;
+    } cases[] = {
+        {QStringLiteral("取消"), {QStringLiteral("确定")}, Qt::Key_Escape, {0}},
+        {QStringLiteral("取消"), {QStringLiteral("确定")}, Qt::Key_Return, {1}},
+        {QStringLiteral("取消"), {QStringLiteral("一"), QStringLiteral("二")}, Qt::Key_Enter, {1}},
+        {QStringLiteral("好"), {}, Qt::Key_Return, {0}},
+        {QString(), {QStringLiteral("升级")}, Qt::Key_Escape, {}},
+        {QString(), {QStringLiteral("升级")}, Qt::Key_Return, {0}},
+        {QStringLiteral("取消"), {QStringLiteral("确定")}, Qt::Key_Space, {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool toWindow : {false, true}) {
+            SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() +
+                         (toWindow ? " to the window" : " to the focus"));
+            Answers answers;
+            auto* alert = new Alert(QStringLiteral("t"), QString(), &answers, c.cancel, c.others);
+            alert->show();
+            QWidget* target = toWindow ? &window_ : window_.focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.key);
+            EXPECT_EQ(answers.indexes, c.answered);
+            EXPECT_EQ(alert->isVisible(), c.answered.empty());
+            if (c.answered.empty()) delete alert;
+            processDeferredDeletes();
+        }
+    }
 }
 
 }  // namespace

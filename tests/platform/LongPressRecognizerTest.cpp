@@ -82,14 +82,24 @@ TEST_F(LongPressRecognizerTest, PressOutsideTheViewReportsNothing) {
     EXPECT_TRUE(states_.empty());
 }
 
-TEST_F(LongPressRecognizerTest, PressOnAChildThatTakesItStillCounts) {
+// The long press replaces the press it grew from: the button under it does not click.
+TEST_F(LongPressRecognizerTest, PressOnAChildThatTakesItCountsAndCancelsTheChild) {
     auto* button = new QPushButton(QStringLiteral("link"), view_);
     button->setGeometry(150, 10, 80, 30);
     button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_TRUE(button->isDown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !states_.empty(); }));
+    EXPECT_FALSE(button->isDown());
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(states_, (std::vector<State>{State::Began, State::Ended}));
+    EXPECT_EQ(clicks, 0);
+
+    // A short press on it still clicks.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -42,6 +42,34 @@ TEST_F(AddressRequestGeneraterTest, BaseAddressComesFromFlagThenEnvironmentThenD
     qunsetenv("VIDI_SERVICE_URL");
 }
 
+TEST_F(AddressRequestGeneraterTest, ABaseAddressIsASchemeAHostAndAtMostAPort) {
+    struct Case {
+        const char* address;
+        bool usable;
+        const char* printed;  // as an error line shows it
+    };
+    const Case cases[] = {
+        {"http://backup.example.org", true, "http://backup.example.org"},
+        {"https://backup.example.org:8443/", true, "https://backup.example.org:8443/"},
+        {"http://[::1]:8080", true, "http://[::1]:8080"},
+        {"ftp://backup.example.org", false, "ftp://backup.example.org"},
+        {"http://", false, "http://"},
+        {"backup.example.org", false, "backup.example.org"},
+        {"http://h/fvandel.php", false, "http://h/fvandel.php"},
+        {"http://h:8080?sn=x", false, "http://h:8080?sn=x"},
+        {"http://h#top", false, "http://h#top"},
+        {"http://ann@h", false, "http://***@h"},
+        {"http://ann:pw@h:81/x", false, "http://***@h:81/x"},
+        {"http://ann:p@w@h", false, "http://***@h"},
+        {"http://h/a@b", false, "http://h/a@b"},  // an @ in the path is no user part
+    };
+    for (const Case& c : cases) {
+        const QString address = QString::fromLatin1(c.address);
+        EXPECT_EQ(ARG::hostAddressProblem(address).isEmpty(), c.usable) << c.address;
+        EXPECT_EQ(ARG::printableAddress(address), QString::fromLatin1(c.printed)) << c.address;
+    }
+}
+
 TEST_F(AddressRequestGeneraterTest, EveryActionAddressEndsWithTheCommonSuffix) {
     struct Case {
         QNetworkRequest request;

@@ -1,6 +1,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "TransferTest.h"
 #include "platform/Application.h"
 #include "service/ConnectionHandlerWithIdentifier.h"
@@ -87,17 +89,22 @@ TEST_F(ConnectionHandlerTest, FinishPayloadHoldsTheKeysOfItsKindOfTransfer) {
          false,
          false,
          {"CONNECTION_HANDLER_INSTANCE", "CONNECTION_HANDLER_REQUEST",
-          "ConnectionHandlerReceivedData"}},
+          "CONNECTION_HANDLER_STATUS_CODE", "ConnectionHandlerReceivedData"}},
         {"plain with identifier",
          true,
          false,
          {"CONNECTION_HANDLER_IDENTIFIER", "CONNECTION_HANDLER_INSTANCE",
-          "CONNECTION_HANDLER_REQUEST", "ConnectionHandlerReceivedData"}},
-        {"upload", false, true, {"ConnectionHandlerReceivedData"}},
+          "CONNECTION_HANDLER_REQUEST", "CONNECTION_HANDLER_STATUS_CODE",
+          "ConnectionHandlerReceivedData"}},
+        {"upload",
+         false,
+         true,
+         {"CONNECTION_HANDLER_STATUS_CODE", "ConnectionHandlerReceivedData"}},
         {"upload with identifier",
          true,
          true,
-         {"CONNECTION_HANDLER_IDENTIFIER", "ConnectionHandlerReceivedData"}},
+         {"CONNECTION_HANDLER_IDENTIFIER", "CONNECTION_HANDLER_STATUS_CODE",
+          "ConnectionHandlerReceivedData"}},
     };
     fixture.replyToAll(FixtureReply::answer(R"({"result":"ok"})"));
     for (const Case& c : cases) {
@@ -150,6 +157,8 @@ TEST_F(ConnectionHandlerTest, AnswerWithAnErrorStatusStillCompletesWithItsBytes)
             outcome->notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray(),
             QByteArray("not here"))
             << status;
+        EXPECT_EQ(outcome->notification.userInfo.value(ConnectionHandler::kStatusCode).toInt(),
+                  status);
     }
 }
 
@@ -202,6 +211,51 @@ TEST_F(ConnectionHandlerTest, TransferWithoutAnAnswerFails) {
         EXPECT_TRUE(testsupport::waitUntil([&] { return handler.isNull(); }));
     }
     EXPECT_GE(silent.requests().size(), 1);
+}
+
+TEST_F(ConnectionHandlerTest, AnswerOverTheSizeLimitOrPastTheDeadlineIsCutOff) {
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+        std::chrono::milliseconds deadline;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // Far more than the limit would arrive within the deadline: only the size stops it.
+        {"endless flood", FixtureReply::endless(QByteArray(64 * 1024, 'x')), 600s, "larger"},
+        // A byte at a time, steadily: the transfer is never idle, only the deadline ends it.
+        {"endless trickle", FixtureReply::endless("x", 20ms), 1s, "deadline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.replyToAll(c.reply);
+        ConnectionHandler::setTransferTimeout(c.deadline);
+        testsupport::LogCapture log;
+        auto* handler = new ConnectionHandler;
+        const auto outcome = observe(handler);
+        handler->performConnection(ARG::getMarkUsedRequest("1", 10000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outcome->ended(); }, 120s));
+        EXPECT_EQ(outcome->fails, 1);
+        EXPECT_EQ(outcome->finishes, 0);
+        const auto& lines = log.lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.logged) != std::string::npos;
+        }));
+    }
+}
+
+TEST_F(ConnectionHandlerTest, AnswerOfExactlyTheLimitArrivesWhole) {
+    const QByteArray body(ConnectionHandler::kMaxAnswerBytes, 'y');
+    fixture.replyToAll(FixtureReply::answer(body));
+    auto* handler = new ConnectionHandler;
+    const auto outcome = observe(handler);
+    handler->performConnection(ARG::getMarkUsedRequest("1", 10000));
+    ASSERT_TRUE(waitForEnd(*outcome));
+    ASSERT_EQ(outcome->finishes, 1);
+    EXPECT_EQ(outcome->notification.userInfo.value(ConnectionHandler::kReceivedData)
+                  .toByteArray()
+                  .size(),
+              body.size());
 }
 
 TEST_F(ConnectionHandlerTest, TransferEndsInFailureWhenItsAccessManagerGoesAway) {

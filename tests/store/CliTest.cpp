@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 
 #include "StoreFixture.h"
 #include "parser/ParserSMS.h"
@@ -76,7 +77,8 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
     ParserSMS::setDebugOutput(nullptr);
     ASSERT_TRUE(ParserSMS::parse(kCoupon).recognized) << "the sample must be a coupon message";
-    const QString coupon = writeFile(QStringLiteral("coupon.txt"), QByteArray(kCoupon) + "\r\n");
+    const QString coupon =
+        writeFile(QStringLiteral("coupon.txt"), " \t" + QByteArray(kCoupon) + " \r\n\r\n");
     QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
                              QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--memo"),
                              QStringLiteral("给妈妈")};
@@ -89,7 +91,7 @@ TEST_F(Cli, ImportStoresARecognisedMessageOnceWithItsMemo) {
     EXPECT_EQ(second.out, coupon + QStringLiteral(": 此团购已经存在\n"));
 
     const TuanData* deal = TuanData::getTuanData(QString::fromUtf8(kCoupon));
-    ASSERT_NE(deal, nullptr);  // the line end of the file is not part of the key
+    ASSERT_NE(deal, nullptr);  // the white space around the message is not part of the key
     EXPECT_EQ(deal->comments(), QStringLiteral("备注：给妈妈"));
     EXPECT_EQ(deal->tuanWebsite(), QStringLiteral("美团网"));
     EXPECT_EQ(deal->tuanState(), TuanData::kStateActive);
@@ -184,6 +186,177 @@ TEST_F(Cli, ListOnAnUnusableStoreFailsAndLeavesItAlone) {
     EXPECT_EQ(file.readAll(), QByteArray("SQLite format 2\0 but really just bytes", 40));
     EXPECT_EQ(QDir(dataDir.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("tuanDataModel.sqlite")});
+}
+
+TEST_F(Cli, EveryStoreCommandRefusesADamagedStoreAndLeavesItAlone) {
+    // 300 deals of about 1 KB: the middle of the file is deal rows.
+    for (int i = 0; i < 300; ++i) {
+        TuanData* deal = SingletonMOContext::singletonManager().insertNewObject();
+        deal->setTuanContent(QStringLiteral("deal %1 ").arg(i).repeated(100));
+        deal->setTuanState(TuanData::kStateActive);
+    }
+    ASSERT_TRUE(TuanData::saveChangeToDB());
+    reopen();  // folds the log into the file
+    const QString path = SingletonMOContext::storePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 64 * 1024);
+    file.seek(file.size() / 2 / 4096 * 4096);
+    file.write(QByteArray(8 * 1024, char(0xA5)));  // 8 KB of garbage over two pages
+    file.close();
+    const QByteArray before = QCryptographicHash::hash(
+        [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }(),
+        QCryptographicHash::Sha256);
+    const QString message = writeFile(QStringLiteral("coupon.txt"), kCoupon);
+
+    const QStringList commands[] = {
+        QStringList{QStringLiteral("list")} << dataDirArguments(),
+        QStringList{QStringLiteral("import"), QStringLiteral("--resources"),
+                    QStringLiteral(VIDI_SOURCE_RESOURCES)}
+            << dataDirArguments() << message,
+        QStringList{QStringLiteral("sync"), QStringLiteral("--data-dir"), dataDir.path()},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.front().toStdString());
+        const CliRun result = run(command);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("Unresolved error ")));
+        EXPECT_TRUE(result.err.contains(path)) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("damaged")) ||
+                    result.err.contains(QStringLiteral("malformed")))
+            << result.err.toStdString();
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(after.readAll(), QCryptographicHash::Sha256), before);
+    }
+}
+
+TEST_F(Cli, TwoImportsOfTheSameMessagesAtOnceStoreEachMessageOnce) {
+    constexpr int kMessages = 100;
+    QStringList files;
+    for (int i = 0; i < kMessages; ++i) {
+        files << writeFile(QStringLiteral("coupon-%1.txt").arg(i),
+                           QStringLiteral("您购买的俏江南双人午市套餐，美团券号：%1，密码：9876，"
+                                          "有效期至2012年6月30日。【美团网】")
+                               .arg(1234500000 + i)
+                               .toUtf8());
+    }
+    QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
+                             QStringLiteral(VIDI_SOURCE_RESOURCES), QStringLiteral("--timeout"),
+                             QStringLiteral("1")};
+    arguments << dataDirArguments() << files;
+    reopen();
+    QProcess first;
+    QProcess second;
+    for (QProcess* process : {&first, &second}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("VIDI_SERVICE_URL"),
+            QStringLiteral("http://127.0.0.1:%1").arg(testsupport::HttpFixture::closedPort()));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(VIDI_CLI_PATH), arguments);
+    }
+    int imported = 0;
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        const QString out = QString::fromUtf8(process->readAllStandardOutput());
+        imported += int(out.count(QStringLiteral(": 导入成功\n")));
+        // Each file is either stored by this run or found stored by the other one.
+        EXPECT_EQ(out.count(QStringLiteral(": 导入成功\n")) +
+                      out.count(QStringLiteral(": 此团购已经存在\n")),
+                  kMessages)
+            << out.toStdString() << process->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(imported, kMessages);
+    QSqlQuery count(SingletonMOContext::singletonManager().database());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*), count(DISTINCT tuanContent) FROM "
+                                          "TuanData")) &&
+                count.next());
+    EXPECT_EQ(count.value(0).toInt(), kMessages);
+    EXPECT_EQ(count.value(1).toInt(), kMessages);
+}
+
+TEST_F(Cli, EmptyDataFolderOrServiceWithMoreThanAHostIsAUsageError) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString environmentDataDir;  // null: not set
+        QString err;                 // part of standard error
+    };
+    const Case cases[] = {
+        {"empty --data-dir",
+         {QStringLiteral("list"), QStringLiteral("--data-dir"), QString()},
+         QString(),
+         QStringLiteral("--data-dir needs a folder name")},
+        {"empty VIDI_DATA_DIR",
+         {QStringLiteral("list")},
+         QStringLiteral(""),
+         QStringLiteral("VIDI_DATA_DIR is set but empty")},
+        {"service with a path",
+         {QStringLiteral("sync"), QStringLiteral("--service"),
+          QStringLiteral("http://127.0.0.1:8080/backup")},
+         QString(),
+         QStringLiteral("without a path, query or fragment, not 'http://127.0.0.1:8080/backup'")},
+        {"service with a query",
+         {QStringLiteral("sync"), QStringLiteral("--service"), QStringLiteral("http://h?x=1")},
+         QString(),
+         QStringLiteral("without a path, query or fragment")},
+        {"service with a fragment",
+         {QStringLiteral("sync"), QStringLiteral("--service"), QStringLiteral("http://h#top")},
+         QString(),
+         QStringLiteral("without a path, query or fragment")},
+        {"service with a password",
+         {QStringLiteral("sync"), QStringLiteral("--service"),
+          QStringLiteral("http://ann:s3cret@h:8080")},
+         QString(),
+         QStringLiteral("must not hold a user name or password, not 'http://***@h:8080'")},
+        {"service with a password it cannot parse",
+         {QStringLiteral("sync"), QStringLiteral("--service"),
+          QStringLiteral("http://ann:s3 cret@h")},
+         QString(),
+         QStringLiteral("must not hold a user name or password")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VIDI_DATA_DIR"));
+        if (!c.environmentDataDir.isNull()) {
+            environment.insert(QStringLiteral("VIDI_DATA_DIR"), c.environmentDataDir);
+        }
+        process.setProcessEnvironment(environment);
+        QStringList arguments = c.arguments;
+        if (!arguments.contains(QStringLiteral("--data-dir")) && c.environmentDataDir.isNull()) {
+            arguments << QStringLiteral("--data-dir") << dataDir.path();
+        }
+        process.start(QStringLiteral(VIDI_CLI_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("s3"))) << err.toStdString();
+    }
+}
+
+TEST_F(Cli, ImportStoresAMessageUpToItsFirstNulAndSaysSo) {
+    const QString file =
+        writeFile(QStringLiteral("nul.txt"), QByteArray(kCoupon) + QByteArray("\0hidden", 7));
+    QStringList arguments = {QStringLiteral("import"), QStringLiteral("--resources"),
+                             QStringLiteral(VIDI_SOURCE_RESOURCES)};
+    arguments << dataDirArguments() << file;
+    const CliRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, file + QStringLiteral(": 导入成功\n"));
+    EXPECT_TRUE(result.err.contains(file + QStringLiteral(
+                                               ": the message ends at its first NUL byte; only "
+                                               "the text before it is parsed and stored")))
+        << result.err.toStdString();
+    EXPECT_EQ(contents(TuanData::getTuanDataList()), QStringList{QString::fromUtf8(kCoupon)});
 }
 
 }  // namespace

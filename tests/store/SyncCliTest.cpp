@@ -8,6 +8,7 @@
 
 #include "SyncFixture.h"
 #include "parser/ParserSMS.h"
+#include "store/BatchUpload.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(SyncCli, SyncUploadsEveryUnsynchronisedDealAtOnceAndCountsTheAcknowledged
     EXPECT_TRUE(TuanData::getUnsynchronizedList().isEmpty());
 }
 
-TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
+TEST_F(SyncCli, SyncExitsZeroOnlyWhenNothingIsLeftUnsynchronised) {
     struct Case {
         const char* name;
         bool withDeal;
@@ -95,7 +96,10 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
         int exitCode;
         QString out;
         QString err;  // what standard error holds; empty: nothing
+        bool refused = false;
     };
+    const QString unreachable = QStringLiteral(
+        " could not be reached or gave no complete answer within 30 seconds\n");
     const Case cases[] = {
         {"nothing to send",
          false,
@@ -105,22 +109,32 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          0,
          "sent 0, acknowledged 0, unsynchronised 0\n",
          ""},
-        {"refused by the service",
+        {"the deal refused by the service",
          true,
-         FixtureReply::answer(R"({"result":"err","errtype":1})"),
+         FixtureReply::answer(R"({"result":"err","errtype":6})", 400),
          QString(),
          {},
-         0,
+         3,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+         "vidi-cli sync: the service refused the deal \"deal\" (4 characters); it stays "
+         "unsynchronised and is not sent again until it changes\n",
+         true},
+        {"an error of the service",
+         true,
+         FixtureReply::answer(R"({"result":"err","errtype":9})", 500),
+         QString(),
+         {},
+         3,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         " did not take an upload (see --verbose for its answer)\n"},
         {"ids that do not match",
          true,
          FixtureReply::answer(okWithIds({"81", "82"})),
          QString(),
          {},
-         0,
+         3,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         "vidi-cli sync: the service acknowledged 0 of 1 deals"},
+         "vidi-cli sync: 1 deals were not acknowledged by the service\n"},
         {"nobody listening",
          true,
          FixtureReply::answer(okWithIds({"81"})),
@@ -128,7 +142,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " could not be reached\n"},
+         unreachable},
         {"connection closed",
          true,
          FixtureReply::close(),
@@ -136,7 +150,15 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " could not be reached\n"},
+         unreachable},
+        {"an answer without end",
+         true,
+         FixtureReply::endless(QByteArray(64 * 1024, ' ')),
+         QString(),
+         {},
+         1,
+         "sent 1, acknowledged 0, unsynchronised 1\n",
+         unreachable},
         {"no answer in time",
          true,
          FixtureReply::silent(),
@@ -144,7 +166,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
          {QStringLiteral("--timeout"), QStringLiteral("1")},
          1,
          "sent 1, acknowledged 0, unsynchronised 1\n",
-         " did not answer within 1 seconds\n"},
+         " could not be reached or gave no complete answer within 1 seconds\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +186,7 @@ TEST_F(SyncCli, SyncFailsOnlyWhenTheServiceCannotBeReached) {
         }
         if (c.withDeal) {
             EXPECT_EQ(deal("deal")->synchronized(), false);
+            EXPECT_EQ(deal("deal")->refused(), c.refused);
         }
     }
 }
@@ -255,6 +278,72 @@ TEST_F(SyncCli, BadServiceOrTimeoutIsAUsageError) {
         EXPECT_EQ(import.exitCode, 2) << extra.join(u' ').toStdString();
     }
     EXPECT_TRUE(fixture.requests().isEmpty());
+}
+
+TEST_F(SyncCli, OneSyncBacksUpThousandsOfDealsOfflineExceptTheOneTheServiceRefuses) {
+    // 5,000 deals imported while no service ran, and among them one message of 1.2 MB that
+    // no upload under the service's 1 MiB limit can carry.
+    SingletonMOContext& store = SingletonMOContext::singletonManager();
+    const QString poisoned = QStringLiteral("券").repeated(400 * 1024);  // 1.2 MB of UTF-8
+    for (int i = 0; i < 5001; ++i) {
+        TuanData* added = store.insertNewObject();
+        added->setTuanContent(i == 2500 ? poisoned
+                                        : QStringLiteral("您在美团网购买了双人套餐第%1份，券号：A%2")
+                                              .arg(i)
+                                              .arg(1000000 + i));
+        added->setTuanState(TuanData::kStateActive);
+        added->setEndDate(endOfDay(30));
+        added->setComments(QStringLiteral("备注："));
+        added->setSynchronized(false);
+    }
+    ASSERT_TRUE(TuanData::saveChangeToDB());
+    fixture.setScript(testsupport::uploadService(1024 * 1024));
+
+    const CliRun first = run(command("sync"));
+    EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("sent 5001, acknowledged 5000, unsynchronised 1\n"));
+    EXPECT_EQ(first.err, QStringLiteral("vidi-cli sync: the service refused the deal \"") +
+                             poisoned.left(40) +
+                             QStringLiteral("…\" (409600 characters); it stays unsynchronised "
+                                            "and is not sent again until it changes\n"));
+    const QList<TuanData*> left = TuanData::getUnsynchronizedList();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0]->tuanContent(), poisoned);
+    EXPECT_TRUE(left[0]->refused());
+    // Only the deal that no batch can hold ever went over the batch bound, and alone.
+    for (const testsupport::RecordedRequest& request : fixture.requests()) {
+        if (request.body.size() <= BatchUpload::kMaxBytes) continue;
+        EXPECT_EQ(request.body.count(R"({"sms":)"), 1);
+    }
+
+    // The next sync sends nothing again and still reports the deal.
+    const qsizetype requests = fixture.requests().size();
+    const CliRun second = run(command("sync"));
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.out, QStringLiteral("sent 0, acknowledged 0, unsynchronised 1\n"));
+    EXPECT_TRUE(second.err.contains(QStringLiteral("the service refused the deal")));
+    EXPECT_EQ(fixture.requests().size(), requests);
+}
+
+TEST_F(SyncCli, ImportNamesADealTheServiceRefusesAndStillStoresIt) {
+    ParserSMS::setResourceDirectory(VIDI_SOURCE_RESOURCES);
+    ParserSMS::setDebugOutput(nullptr);
+    ASSERT_TRUE(ParserSMS::parse(coupon(1234567890).constData()).recognized);
+    const QString file = writeFile(QStringLiteral("coupon.txt"), coupon(1234567890));
+    fixture.replyToAll(FixtureReply::answer(R"({"result":"err","errtype":6})", 400));
+    const CliRun result =
+        run(command("import") << QStringLiteral("--resources")
+                              << QStringLiteral(VIDI_SOURCE_RESOURCES) << file);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, file + QStringLiteral(": 导入成功\n"));
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral(
+        "vidi-cli import: the service refused the deal \"您购买的俏江南双人午市套餐，美团券号："
+        "1234567890，密码：9876，有效…\" (58 characters); it stays unsynchronised "
+        "and is not sent again until it changes\n")))
+        << result.err.toStdString();
+    const TuanData* stored = deal(QString::fromUtf8(coupon(1234567890)));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->refused());
 }
 
 }  // namespace

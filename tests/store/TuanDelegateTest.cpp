@@ -1,6 +1,8 @@
 // TuanDelegate against the loopback service: what goes on the wire, and which answers change
 // which deals.
 
+#include <QDir>
+
 #include "SyncFixture.h"
 #include "store/TuanDelegate.h"
 
@@ -130,6 +132,20 @@ TEST_F(TuanDelegateTest, TheServicesOtherValuesOverwriteTheStoredOnes) {
     EXPECT_EQ(stored->tuanPicture(), QStringLiteral("07"));
     EXPECT_EQ(stored->startDate(), 0);  // a value of the wrong kind is ignored
     EXPECT_EQ(stored->synchronized(), true);
+}
+
+TEST_F(TuanDelegateTest, AnAnswerThatRenamesTheDealLeavesItUnsynchronised) {
+    addDeal(QStringLiteral("deal"), endOfDay(3));
+    fixture.replyToAll(
+        FixtureReply::answer(R"({"result":"ok","ids":[{"id":"81","sms":"renamed"}]})"));
+    ASSERT_TRUE(waitForEnd(delegate().addRecordToServer({deal("deal")})));
+
+    reopen();
+    EXPECT_EQ(deal("deal"), nullptr);
+    const TuanData* renamed = deal("renamed");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->recordid(), QStringLiteral("81"));
+    EXPECT_EQ(renamed->synchronized(), false);
 }
 
 TEST_F(TuanDelegateTest, ADealNeverAcknowledgedIsUploadedAgainWithItsUseTime) {
@@ -279,6 +295,55 @@ TEST_F(TuanDelegateTest, AnUploadThatCannotStartReturnsNoHandlerAndChangesNothin
     testsupport::spinEventLoop(std::chrono::milliseconds(50));
     EXPECT_EQ(deal("deal")->synchronized(), false);
     EXPECT_TRUE(fixture.requests().isEmpty());
+}
+
+TEST_F(TuanDelegateTest, AnAnswerGivingADealAnotherDealsTextStillAcknowledgesBoth) {
+    addDeal(QStringLiteral("a"), endOfDay(3));
+    addDeal(QStringLiteral("b"), endOfDay(4));
+    fixture.replyToAll(
+        FixtureReply::answer(R"({"result":"ok","ids":[{"id":"81","sms":"b"},{"id":"82"}]})"));
+    ASSERT_TRUE(waitForEnd(delegate().addRecordToServer(TuanData::getUnsynchronizedList())));
+    // Texts are keys: "a" keeps its own, and the save of the answer goes through.
+    EXPECT_EQ(deal("a")->recordid(), QStringLiteral("81"));
+    EXPECT_EQ(deal("b")->recordid(), QStringLiteral("82"));
+    EXPECT_TRUE(TuanData::getUnsynchronizedList().isEmpty());
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u' ').toStdString();
+}
+
+TEST_F(TuanDelegateTest, ADealTheServiceRefusesAloneIsMarkedRefused) {
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+        int deals;  // in the upload
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a bad deal", FixtureReply::answer(R"({"result":"err","errtype":6})", 400), 1, true},
+        {"too large", FixtureReply::answer(R"({"result":"err","errtype":3})", 413), 1, true},
+        {"413 from a proxy", FixtureReply::answer("<html>", 413, "text/html"), 1, true},
+        {"a batch refused", FixtureReply::answer(R"({"result":"err","errtype":6})", 400), 2,
+         false},
+        {"the database failed", FixtureReply::answer(R"({"result":"err","errtype":9})", 500), 1,
+         false},
+        {"a bad device id", FixtureReply::answer(R"({"result":"err","errtype":2})", 400), 1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        QDir(dataDir.path()).removeRecursively();
+        addDeal(QStringLiteral("a"), endOfDay(3));
+        addDeal(QStringLiteral("b"), endOfDay(3));
+        fixture.replyToAll(c.reply);
+        QList<TuanData*> upload = {deal("a")};
+        if (c.deals == 2) upload << deal("b");
+        ASSERT_TRUE(waitForEnd(delegate().addRecordToServer(upload)));
+        EXPECT_EQ(deal("a")->refused(), c.refused);
+        EXPECT_EQ(deal("a")->synchronized(), false);
+        EXPECT_FALSE(deal("b")->refused());
+        reopen();
+        EXPECT_EQ(deal("a")->refused(), c.refused);
+    }
 }
 
 }  // namespace

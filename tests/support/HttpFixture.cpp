@@ -1,7 +1,12 @@
 #include "HttpFixture.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -17,6 +22,8 @@ QByteArray reasonPhrase(int status) {
             return "Bad Request";
         case 404:
             return "Not Found";
+        case 413:
+            return "Content Too Large";
         case 500:
             return "Internal Server Error";
         case 503:
@@ -86,6 +93,34 @@ FixtureReply FixtureReply::close() {
 
 FixtureReply FixtureReply::silent() {
     return {Kind::Silent, {}};
+}
+
+FixtureReply FixtureReply::endless(const QByteArray& piece, std::chrono::milliseconds every) {
+    return {Kind::Endless,
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+            piece, every};
+}
+
+std::function<FixtureReply(const RecordedRequest&)> uploadService(qint64 bodyLimit,
+                                                                  const QByteArray& poison) {
+    auto lastId = std::make_shared<int>(0);
+    return [bodyLimit, poison, lastId](const RecordedRequest& request) {
+        if (request.method != "POST") return FixtureReply::answer(R"({"result":"ok"})");
+        if (request.body.size() > bodyLimit) {
+            return FixtureReply::answer(R"({"result":"err","errtype":3})", 413);
+        }
+        if (!poison.isEmpty() && request.body.contains(poison)) {
+            return FixtureReply::answer(R"({"result":"err","errtype":6})", 400);
+        }
+        const QJsonDocument deals = QJsonDocument::fromJson(request.body);
+        if (!deals.isArray()) return FixtureReply::answer(R"({"result":"err","errtype":5})", 400);
+        QByteArray ids;
+        for (qsizetype i = 0; i < deals.array().size(); ++i) {
+            if (!ids.isEmpty()) ids += ',';
+            ids += R"({"id":")" + QByteArray::number(++*lastId) + R"("})";
+        }
+        return FixtureReply::answer(R"({"result":"ok","ids":[)" + ids + "]}");
+    };
 }
 
 HttpFixture::HttpFixture()
@@ -159,8 +194,26 @@ void HttpFixture::act(QTcpSocket* socket, const FixtureReply& reply) {
         socket->abort();
         return;
     }
+    if (reply.kind == FixtureReply::Kind::Endless) {
+        sendEndlessly(socket, reply);
+        return;
+    }
     socket->write(reply.bytes);
     socket->disconnectFromHost();  // after the bytes have gone out
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void HttpFixture::sendEndlessly(QTcpSocket* socket, const FixtureReply& reply) {
+    socket->write(reply.bytes);
+    auto* timer = new QTimer(socket);  // goes with the connection
+    const QPointer<QTcpSocket> guarded(socket);
+    connect(timer, &QTimer::timeout, socket, [guarded, piece = reply.piece] {
+        if (guarded && guarded->bytesToWrite() < kEndlessBacklog) guarded->write(piece);
+    });
+    timer->start(reply.every);
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -31,9 +32,11 @@ struct RecordedRequest {
 
 // What the fixture does with one request.
 struct FixtureReply {
-    enum class Kind { Answer, Close, Silent };
+    enum class Kind { Answer, Close, Silent, Endless };
     Kind kind = Kind::Answer;
-    QByteArray bytes;  // the whole response, for Answer
+    QByteArray bytes;  // the whole response, for Answer; the head, for Endless
+    QByteArray piece = {};                    // for Endless: sent again and again
+    std::chrono::milliseconds every = {};     // for Endless: pause between pieces
 
     // A complete response with the status, the content type and a Content-Length.
     static FixtureReply answer(const QByteArray& body, int status = 200,
@@ -44,7 +47,17 @@ struct FixtureReply {
     static FixtureReply close();
     // Nothing is sent and the connection stays open (see HttpFixture::answerLater).
     static FixtureReply silent();
+    // A 200 head without a length, then `piece` every `every` until the client goes away:
+    // a peer whose answer never ends. With no pause it sends as fast as the client reads.
+    static FixtureReply endless(const QByteArray& piece, std::chrono::milliseconds every = {});
 };
+
+// The backup service as far as uploads go: a body over bodyLimit bytes gets 413 with errtype
+// 3, a body holding `poison` gets 400 with errtype 6 (a bad deal), and any other JSON array
+// is acknowledged with one new id per element ("1", "2", ... counting over all uploads).
+// Other requests get {"result":"ok"}. For the fixture's setScript.
+std::function<FixtureReply(const RecordedRequest&)> uploadService(qint64 bodyLimit,
+                                                                  const QByteArray& poison = {});
 
 // An HTTP/1.1 peer on 127.0.0.1 at a free port, for tests. It records every request and
 // answers it as its script says; every answer closes its connection. Built on QTcpServer
@@ -85,12 +98,15 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void act(QTcpSocket* socket, const FixtureReply& reply);
+    void sendEndlessly(QTcpSocket* socket, const FixtureReply& reply);
 
     QTcpServer server_;
     Script script_;
     QList<RecordedRequest> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QHash<int, QPointer<QTcpSocket>> waiting_;
+    // Above this many unsent bytes an endless answer waits for the client to read.
+    static constexpr qint64 kEndlessBacklog = 256 * 1024;
 };
 
 }  // namespace testsupport

@@ -109,6 +109,31 @@ TEST(SplitStringByNumber, KeepsSurrogatePairsWhole) {
 }
 
 // Joined in order, the segments give back the text, and each one is what its flag says.
+// Every link the cutting makes of a digit run is one containsDigit() sees as a number, and
+// a web link without digits is not.
+TEST(ContainsDigit, AgreesWithTheCuttingOnEveryKindOfDigit) {
+    const struct {
+        const char* text;
+        bool digit;
+    } cases[] = {
+        {"1234567", true},
+        {"\uff11\uff12\uff13\uff14\uff15\uff16\uff17", true},  // full width
+        {"\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4\U0001D7D5", true},  // bold
+        {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", true},  // Arabic-Indic
+        {"www.example.com", false},
+        {"\U0001F600", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(LinkSplitter::containsDigit(text), c.digit) << c.text;
+        if (!c.digit || text.isEmpty()) continue;
+        const Segments cut = LinkSplitter::splitStringByUrl(QStringLiteral("电话") + text);
+        ASSERT_EQ(cut.size(), 2) << c.text;
+        EXPECT_TRUE(cut.at(1).isUrl()) << c.text;
+    }
+}
+
 TEST(SplitStringByUrl, JoinedSegmentsGiveBackAnyText) {
     const QStringList pieces{"www.", "WWW.", "http://", "HTTP://", " ",  "  ", "a",      "z.cn",
                              "团购", "，",   "\n",      "\t",      "0",  "12", "345678", "１２３",

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -415,3 +416,32 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Every site id that the shop file gives, and every id of the shared table (01 to 26), has
+// a badge of its own: no two look alike.
+TEST(Skin, EverySiteOfTheShopFileHasItsOwnBadge) {
+    QSet<QString> ids;
+    QSet<QString> looks;
+    for (const skin::ShopIcon& icon : skin::shopIcons()) {
+        ids.insert(icon.id);
+        looks.insert(icon.glyph + icon.colour.name());
+    }
+    EXPECT_EQ(looks.size(), ids.size());
+    for (int id = 1; id <= 26; ++id) {
+        EXPECT_TRUE(ids.contains(QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')))) << id;
+    }
+    QFile shops(QStringLiteral(VIDI_SOURCE_RESOURCES "/storename.txt"));
+    ASSERT_TRUE(shops.open(QIODevice::ReadOnly | QIODevice::Text));
+    int sites = 0;
+    while (!shops.atEnd()) {
+        const QList<QByteArray> fields = shops.readLine().trimmed().split('\t');
+        if (fields.size() < 2) continue;
+        ++sites;
+        EXPECT_TRUE(ids.contains(QString::fromUtf8(fields.at(1)))) << fields.at(0).toStdString();
+    }
+    EXPECT_GT(sites, 0);
+}
+
+}  // namespace

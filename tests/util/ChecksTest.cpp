@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -46,13 +47,41 @@ const IdCase kIdNumbers[] = {
     {"110105971301001", false, "15 characters, month 13"},
     {"820105971231001", true, "15 characters, region 82"},
     {"990105971231001", false, "15 characters, region 99"},
-    {"11010597123100x", false, "15 characters, a letter at the end"},
+    {"11010597123100x", true, "15 characters, a letter after the date"},
+    {"AB0105971231001", false, "15 characters, letters as region"},
+    {"11010597 131001", true, "15 characters, month read as \" 1\""},
+    {"11010597-131001", false, "15 characters, month read as \"-1\""},
+    {"11010597123x001", true, "15 characters, day read as \"3x\" (3)"},
 };
 
 TEST(VerifyIdNumber, AcceptsRealNumbersOnly) {
     for (const IdCase& c : kIdNumbers) {
         EXPECT_EQ(GeneralTool::verifyIdNumber(QString::fromLatin1(c.number)), c.valid)
             << c.number << " (" << c.why << ")";
+    }
+}
+
+TEST(IntValue, ReadsTheLeadingIntegerLikeThePlatform) {
+    const struct {
+        const char16_t* text;
+        int value;
+    } cases[] = {
+        {u"12abc", 12},
+        {u"  -7", -7},
+        {u"+3", 3},
+        {u"\t\n 42 7", 42},
+        {u"abc", 0},
+        {u"", 0},
+        {u"-", 0},
+        {u"\u0663", 0},
+        {u"\uff11\uff12", 0},
+        {u"007", 7},
+        {u"99999999999", INT_MAX},
+        {u"-99999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(GeneralTool::intValue(text), c.value) << text.toStdString();
     }
 }
 

@@ -237,7 +237,7 @@ void shopIconPanel(Sheet& s) {
            Qt::AlignLeft | Qt::AlignVCenter, true);
     QList<std::pair<QString, QString>> icons{
         {QStringLiteral("defaultTuanIcon"), QStringLiteral("default")}};
-    for (const ShopIcon& icon : shopIcons()) icons.append({icon.id, icon.id + ' ' + icon.topic});
+    for (const ShopIcon& icon : shopIcons()) icons.append({icon.id, icon.id + ' ' + icon.site});
     for (int i = 0; i < icons.size(); ++i) {
         const QPointF at(14 + (i % 4) * 76, 40 + (i / 4) * 84);
         s.framedIcon(icons[i].first, at);

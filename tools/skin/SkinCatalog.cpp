@@ -140,27 +140,46 @@ std::vector<SkinImage> build() {
     // Shop icons, drawn at the size the photo frame shows them.
     single(QStringLiteral("defaultTuanIcon"), QSize(48, 48), defaultShopIcon());
     for (const ShopIcon& icon : shopIcons())
-        single(icon.id, QSize(48, 48), shopIcon(icon.colour, icon.glyph),
-               TextOnImage{Qt::white, QPointF(0.08, 0.55)});
+        single(icon.id, QSize(48, 48), shopIcon(icon.colour, icon.ink, icon.glyph),
+               TextOnImage{icon.ink, QPointF(0.08, 0.55)});
     return out;
 }
 
 }  // namespace
 
 const std::vector<ShopIcon>& shopIcons() {
+    // Each group-buy site's badge: its colour and one character of its name, in our own
+    // drawing. The ids are those of the shop file's sites.
+    const QColor white(Qt::white);
+    const QColor dark(0x33, 0x2B, 0x1E);
     static const std::vector<ShopIcon> icons = {
-        {QStringLiteral("01"), QStringLiteral("食"), QColor(0xE0, 0x4E, 0x39), "food"},
-        {QStringLiteral("02"), QStringLiteral("影"), QColor(0x58, 0x5C, 0xD2), "cinema"},
-        {QStringLiteral("03"), QStringLiteral("住"), QColor(0x9A, 0x68, 0x3E), "hotel"},
-        {QStringLiteral("04"), QStringLiteral("美"), QColor(0xD4, 0x43, 0x7E), "beauty"},
-        {QStringLiteral("05"), QStringLiteral("歌"), QColor(0x8E, 0x4F, 0xC9), "karaoke"},
-        {QStringLiteral("06"), QStringLiteral("健"), QColor(0x3A, 0x96, 0x3C), "fitness"},
-        {QStringLiteral("07"), QStringLiteral("游"), QColor(0x2C, 0x7E, 0xC6), "travel"},
-        {QStringLiteral("08"), QStringLiteral("购"), QColor(0xC8, 0x6C, 0x10), "shopping"},
-        {QStringLiteral("09"), QStringLiteral("摄"), QColor(0x4E, 0x5D, 0x6E), "photography"},
-        {QStringLiteral("10"), QStringLiteral("学"), QColor(0x13, 0x86, 0x8A), "education"},
-        {QStringLiteral("11"), QStringLiteral("饮"), QColor(0x7A, 0x52, 0x3A), "drinks"},
-        {QStringLiteral("12"), QStringLiteral("乐"), QColor(0xB0, 0x3A, 0xAC), "fun"},
+        {QStringLiteral("01"), QStringLiteral("美"), QColor(0xFF, 0xC8, 0x1E), dark, "美团"},
+        {QStringLiteral("02"), QStringLiteral("点"), QColor(0xE8, 0x5A, 0x28), white, "大众点评"},
+        {QStringLiteral("03"), QStringLiteral("拉"), QColor(0xC8, 0x3A, 0x2A), white, "拉手"},
+        {QStringLiteral("04"), QStringLiteral("糯"), QColor(0xC8, 0x1E, 0x6E), white, "糯米"},
+        {QStringLiteral("05"), QStringLiteral("窝"), QColor(0xB4, 0x1E, 0x32), white, "窝窝团"},
+        {QStringLiteral("06"), QStringLiteral("满"), QColor(0x2B, 0x8A, 0x46), white, "满座"},
+        {QStringLiteral("07"), QStringLiteral("券"), QColor(0xC0, 0x62, 0x00), white, "24券"},
+        {QStringLiteral("08"), QStringLiteral("高"), QColor(0x1E, 0x64, 0xB4), white, "高朋"},
+        {QStringLiteral("09"), QStringLiteral("聚"), QColor(0xD2, 0x3C, 0x14), white, "聚划算"},
+        {QStringLiteral("10"), QStringLiteral("腾"), QColor(0x0A, 0x78, 0xC8), white,
+         "QQ/腾讯团购"},
+        {QStringLiteral("11"), QStringLiteral("京"), QColor(0xC8, 0x16, 0x16), white, "京东团购"},
+        {QStringLiteral("12"), QStringLiteral("同"), QColor(0xE6, 0x50, 0x28), white, "58同城"},
+        {QStringLiteral("13"), QStringLiteral("抖"), QColor(0x16, 0x18, 0x23), white, "抖音"},
+        {QStringLiteral("14"), QStringLiteral("饿"), QColor(0x00, 0x7A, 0xD2), white, "饿了么"},
+        {QStringLiteral("15"), QStringLiteral("携"), QColor(0x1E, 0x5A, 0xC8), white, "携程"},
+        {QStringLiteral("16"), QStringLiteral("淘"), QColor(0xE6, 0x46, 0x00), white, "淘宝"},
+        {QStringLiteral("17"), QStringLiteral("快"), QColor(0xE6, 0x3C, 0x0A), white, "快手"},
+        {QStringLiteral("18"), QStringLiteral("口"), QColor(0xD2, 0x5A, 0x00), white, "口碑"},
+        {QStringLiteral("19"), QStringLiteral("猫"), QColor(0xD2, 0x32, 0x32), white, "猫眼"},
+        {QStringLiteral("20"), QStringLiteral("票"), QColor(0xC8, 0x28, 0x50), white, "淘票票"},
+        {QStringLiteral("21"), QStringLiteral("高"), QColor(0x00, 0x6E, 0xDC), white, "高德"},
+        {QStringLiteral("22"), QStringLiteral("支"), QColor(0x14, 0x64, 0xE6), white, "支付宝"},
+        {QStringLiteral("23"), QStringLiteral("拼"), QColor(0xC8, 0x28, 0x1E), white, "拼多多"},
+        {QStringLiteral("24"), QStringLiteral("红"), QColor(0xE6, 0x1E, 0x3C), white, "小红书"},
+        {QStringLiteral("25"), QStringLiteral("飞"), QColor(0xFF, 0xC8, 0x00), dark, "飞猪"},
+        {QStringLiteral("26"), QStringLiteral("去"), QColor(0x00, 0x86, 0x90), white, "去哪儿"},
     };
     return icons;
 }

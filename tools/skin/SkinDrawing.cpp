@@ -366,8 +366,8 @@ void addCenteredText(QPainterPath& path, const QString& text, const QRectF& box,
     path.addPath(fit.map(glyphs));
 }
 
-Painter shopIcon(QColor colour, QString glyph) {
-    return [colour, glyph = std::move(glyph)](QPainter& p, const QSizeF& s) {
+Painter shopIcon(QColor colour, QColor ink, QString glyph) {
+    return [colour, ink, glyph = std::move(glyph)](QPainter& p, const QSizeF& s) {
         p.fillRect(whole(s), vertical(0, s.height(), colour.lighter(122), colour));
         // A soft light disc in a corner keeps the flat tiles from looking dull.
         p.setPen(Qt::NoPen);
@@ -378,7 +378,7 @@ Painter shopIcon(QColor colour, QString glyph) {
         addCenteredText(
             text, glyph,
             QRectF(s.width() * 0.24, s.height() * 0.23, s.width() * 0.52, s.height() * 0.52), true);
-        p.fillPath(text, Qt::white);
+        p.fillPath(text, ink);
     };
 }
 

@@ -73,7 +73,8 @@ Painter star(StarFill fill);
 Painter logo();
 Painter refreshArrow();  // points up
 Painter defaultShopIcon();
-Painter shopIcon(QColor colour, QString glyph);  // a coloured tile with a white glyph
+// A site badge: colour with glyph on it in ink.
+Painter shopIcon(QColor colour, QColor ink, QString glyph);  // a coloured tile with a white glyph
 
 // Fills `path` with `text` in the CJK sans face, scaled so its ink fits `box` and centred.
 void addCenteredText(QPainterPath& path, const QString& text, const QRectF& box, bool bold);

@@ -9,17 +9,18 @@
 #include "app/CNavigationController.h"
 #include "app/ViewManager.h"
 #include "app/screens/ScreenshotStage.h"
+#include "parser/ParserSMS.h"
 #include "platform/Clock.h"
 #include "platform/ViewController.h"
+#include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/list/UserContentCell.h"
 
 namespace {
 
+// The shop and its icon come from the parser, as they do for a pasted message.
 struct SampleDeal {
     const char* text;
-    const char* shop;
-    const char* picture;
     int days;  // end date: today + days, 23:59:59
     int state;
     const char* memo;
@@ -33,12 +34,11 @@ qint64 endOfDay(int days) {
 TuanData* store(const SampleDeal& sample) {
     const QString text = QString::fromUtf8(sample.text);
     if (TuanData* deal = TuanData::getTuanData(text)) return deal;
-    TuanData::addTuanData(nlohmann::ordered_json{{"sms", sample.text},
-                                                 {"valid", 0},
-                                                 {"expire", endOfDay(sample.days)},
-                                                 {"comments", sample.memo},
-                                                 {"storename", sample.shop},
-                                                 {"pictureID", sample.picture}});
+    nlohmann::ordered_json dictionary =
+        makeDealDictionary(ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
+    dictionary["valid"] = 0;
+    dictionary["expire"] = endOfDay(sample.days);
+    TuanData::addTuanData(dictionary);
     TuanData* deal = TuanData::getTuanData(text);
     if (deal) {
         deal->setTuanState(sample.state);
@@ -58,10 +58,13 @@ UserContentCell* showCells(const std::vector<SampleDeal>& samples) {
         TuanData* deal = store(sample);
         if (!deal) continue;
         auto* cell = new UserContentCell(screen);
+        const int width = screen->window()->width();
+        cell->resize(width, cell->height());
         cell->setContent(deal);
         const int height = int(UserContentCell::measureCellHeight(
-            deal->tuanContent().value_or(QString()), deal->comments()));
-        cell->setGeometry(0, y, 320, height);
+            deal->tuanContent().value_or(QString()), deal->comments(),
+            UserContentCell::labelWidthFor(width)));
+        cell->setGeometry(0, y, width, height);
         cell->show();
         y += height;
         if (!first) first = cell;
@@ -73,15 +76,13 @@ const std::vector<SampleDeal>& samples() {
     static const std::vector<SampleDeal> deals = {
         {"【大众点评团】您购买的双人套餐，序列号 8273 6612 9034，密码 551203，详见 "
          "http://t.dianping.com/deal 客服 4008205527",
-         "大众点评团", "01", 12, TuanData::kStateActive, "备注：和小王一起去"},
-        {"美团网：您的电影票序列号 1289 3321，请于3日内使用。", "美团网", "02", 3,
-         TuanData::kStateActive, "备注："},
-        {"拉手网：温泉酒店住一晚，券号 7731 0042。", "拉手网", "03", 30,
-         TuanData::kStateReminderCancelled, "备注："},
-        {"糯米网：KTV欢唱3小时，券号 5512 0931。", "糯米网", "05", -2, TuanData::kStateExpired,
+         12, TuanData::kStateActive, "备注：和小王一起去"},
+        {"美团网：您的电影票序列号 1289 3321，请于3日内使用。", 3, TuanData::kStateActive,
          "备注："},
-        {"窝窝团：健身月卡，券号 6620 1187。", "窝窝团", "", 20, TuanData::kStateUsed,
-         "备注：已给同事"},
+        {"拉手网：温泉酒店住一晚，券号 7731 0042。", 30, TuanData::kStateReminderCancelled,
+         "备注："},
+        {"糯米网：KTV欢唱3小时，券号 5512 0931。", -2, TuanData::kStateExpired, "备注："},
+        {"街角咖啡：拿铁两杯，券号 6620 1187。", 20, TuanData::kStateUsed, "备注：已给同事"},
     };
     return deals;
 }

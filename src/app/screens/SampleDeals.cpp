@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "parser/ParserSMS.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/list/MailViewController.h"
 
@@ -19,29 +21,28 @@ enum class Then { Keep, CancelReminder, Use };
 
 struct Sample {
     const char* text;
-    const char* shop;
-    const char* icon;
     int daysLeft;  // end of validity, in days from today; negative: past
     const char* memo;
     Then then;
 };
 
+// The shop and its icon come from the parser, as they do for a pasted message.
 const Sample kSamples[] = {
     {"您购买的俏江南双人精致午市套餐，美团券号：1234567890，密码：9876，有效期至2012年5月23日，"
      "请在有效期内使用。【美团网】",
-     "美团网", "01", 3, "备注：和妈妈周末去", Then::Keep},
+     3, "备注：和妈妈周末去", Then::Keep},
     {"【大众点评团】您已成功购买金钱豹自助餐1份，验证码：582133901276，有效期至2012-05-20，"
      "详询4008-205-527。",
-     "大众点评团", "01", 0, "备注：", Then::Keep},
+     0, "备注：", Then::Keep},
     {"尊敬的用户，您购买的万达影城2D电影票1张，序列号：LS20120518A7 密码：663201，"
      "有效期至2012/06/15，详见 http://www.lashou.com [拉手网]",
-     "拉手网", "02", 26, "备注：", Then::Keep},
-    {"【糯米网】您的必胜客100元代金券，券号：883920014455，有效期至2012年7月31日。", "糯米网", "01",
-     72, "备注：同事生日聚餐用", Then::CancelReminder},
-    {"【窝窝团】真功夫单人套餐，券号：20120401778，有效期至2012年5月10日。", "窝窝团", "01", -10,
-     "备注：", Then::Keep},
-    {"【美团网】海底捞4人套餐，美团券号：5566778899，密码：1122，有效期至2012年8月31日。", "美团网",
-     "01", 103, "备注：已和朋友吃过", Then::Use},
+     26, "备注：", Then::Keep},
+    {"【糯米网】您的必胜客100元代金券，券号：883920014455，有效期至2012年7月31日。", 72,
+     "备注：同事生日聚餐用", Then::CancelReminder},
+    {"【窝窝团】真功夫单人套餐，券号：20120401778，有效期至2012年5月10日。", -10, "备注：",
+     Then::Keep},
+    {"【美团网】海底捞4人套餐，美团券号：5566778899，密码：1122，有效期至2012年8月31日。", 103,
+     "备注：已和朋友吃过", Then::Use},
 };
 
 qint64 endOfDay(int days) {
@@ -53,6 +54,8 @@ qint64 endOfDay(int days) {
 
 void SampleDeals::seed() {
     platform::Clock::setFixedNow(kNow);
+    ParserSMS::setResourceDirectory(platform::Paths::resourcesDir().toStdString());
+    ParserSMS::setDebugOutput(nullptr);
     // Past the loads that ask for a recommendation or show the empty-list hint.
     platform::PropertyList::writeDictionary(
         MailViewController::counterFilePath(),
@@ -60,12 +63,11 @@ void SampleDeals::seed() {
     for (const Sample& sample : kSamples) {
         const QString text = QString::fromUtf8(sample.text);
         if (TuanData::getTuanData(text)) continue;
-        TuanData::addTuanData(nlohmann::ordered_json{{"sms", sample.text},
-                                                     {"valid", 0},
-                                                     {"expire", endOfDay(sample.daysLeft)},
-                                                     {"comments", sample.memo},
-                                                     {"storename", sample.shop},
-                                                     {"pictureID", sample.icon}});
+        nlohmann::ordered_json deal =
+            makeDealDictionary(ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
+        deal["valid"] = 0;
+        deal["expire"] = endOfDay(sample.daysLeft);
+        TuanData::addTuanData(deal);
         if (sample.then == Then::CancelReminder) TuanData::setReminder(text, true);
         if (sample.then == Then::Use) TuanData::markAsUsed(text, true);
         TuanData::markSynchronized(text);

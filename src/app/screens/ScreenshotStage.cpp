@@ -12,8 +12,9 @@
 #include "platform/Window.h"
 #include "ui/list/MailViewController.h"
 
-ScreenshotStage::ScreenshotStage()
+ScreenshotStage::ScreenshotStage(int width)
     : window_(std::make_unique<platform::Window>()), navigation_(nullptr), firstScreen_(nullptr) {
+    window_->resize(width, window_->height());
     SampleDeals::seed();
     firstScreen_ = new MailViewController;
     navigation_ = new CTabNavigationController(firstScreen_, window_.get());

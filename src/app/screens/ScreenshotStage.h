@@ -17,7 +17,8 @@ class MailViewController;
 // is shown (offscreen) as soon as the stage exists; every screenshot gets a fresh stage.
 class ScreenshotStage {
 public:
-    ScreenshotStage();
+    // A window width points wide (320: the phone's) and 480 tall.
+    explicit ScreenshotStage(int width = 320);
     ~ScreenshotStage();
     ScreenshotStage(const ScreenshotStage&) = delete;
     ScreenshotStage& operator=(const ScreenshotStage&) = delete;

@@ -1,6 +1,8 @@
 #include "app/screens/Screenshots.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QVariantMap>
 
 #include <chrono>
@@ -12,13 +14,16 @@
 #include "app/screens/SampleDeals.h"
 #include "app/screens/ScreenshotStage.h"
 #include "platform/ActionSheet.h"
+#include "platform/LongPressRecognizer.h"
 #include "platform/MessageComposer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableView.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "service/ConnectionHandler.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
+#include "ui/list/UserContentCell.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
 #include "util/GeneralTool.h"
@@ -62,13 +67,35 @@ void updateAlertScene(ScreenshotStage& stage) {
         {ConnectionHandler::kFinishLoading, nullptr, {{ConnectionHandler::kReceivedData, answer}}});
 }
 
-// A menu of actions on a deal, rising from the bottom.
+// Holds a press on the list's first deal until its menu opens, then lets go; gives the
+// menu (nullptr when none opened).
+platform::ActionSheet* longPressFirstDeal(ScreenshotStage& stage) {
+    platform::TableView* table = stage.firstScreen().mainTableView();
+    auto* cell = qobject_cast<UserContentCell*>(table->cellForRowAtIndexPath({0, 0}));
+    if (!cell) return nullptr;
+    QWidget* target = cell->touchBackground();
+    const QPointF at(target->width() - 20, 10);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &press);
+    ScreenshotStage::settle(
+        std::chrono::milliseconds(cell->longPressRecognizer()->minimumPressDuration() + 200));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(target, &release);
+    const QList<platform::ActionSheet*> sheets = platform::ActionSheet::visibleActionSheets();
+    return sheets.isEmpty() ? nullptr : sheets.last();
+}
+
+// The menu a long press on a deal opens, rising from the bottom.
 void actionSheetScene(ScreenshotStage& stage) {
-    auto* sheet = new platform::ActionSheet(
-        QStringLiteral("请选择操作"), nullptr, QStringLiteral("取消"), QStringLiteral("删除"),
-        {QStringLiteral("添加备注"), QStringLiteral("取消提醒"), QStringLiteral("标记为已使用"),
-         QStringLiteral("短信转发")});
-    sheet->showInView(&stage.window());
+    longPressFirstDeal(stage);
+}
+
+// The question that "删除此条目" in that menu asks.
+void deleteConfirmationScene(ScreenshotStage& stage) {
+    if (platform::ActionSheet* sheet = longPressFirstDeal(stage)) {
+        sheet->pressButtonWithTitle(QStringLiteral("删除此条目"));
+    }
 }
 
 // The transient notice over the list, at its full size.
@@ -128,6 +155,7 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("memo-screen"), memoScene},
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
+        {QStringLiteral("delete-confirmation"), deleteConfirmationScene},
         {QStringLiteral("notice"), noticeScene},
         {QStringLiteral("recommend"), recommendScene},
         {QStringLiteral("composer"), composerScene},

@@ -32,6 +32,11 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Draws vidi's main screens offscreen and writes one PNG per screen."));
     parser.addHelpOption();
+    const QCommandLineOption widthOption(
+        QStringLiteral("width"),
+        QStringLiteral("Window width in points, 320 (the default) or more."),
+        QStringLiteral("POINTS"), QStringLiteral("320"));
+    parser.addOption(widthOption);
     parser.addPositionalArgument(QStringLiteral("OUTDIR"),
                                  QStringLiteral("Folder for the PNG files (made if missing)."));
     parser.process(app);
@@ -39,6 +44,12 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
         err << "usage: vidi-screens OUTDIR\n";
+        return 2;
+    }
+    bool widthOk = false;
+    const int width = parser.value(widthOption).toInt(&widthOk);
+    if (!widthOk || width < 320 || width > 4096) {
+        err << "vidi-screens: --width must be a whole number from 320 to 4096\n";
         return 2;
     }
     const QDir outDir(parser.positionalArguments().constFirst());
@@ -60,7 +71,7 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     for (const Screenshot& shot : screenshots()) {
         const QString path = outDir.filePath(shot.name + QStringLiteral(".png"));
-        ScreenshotStage stage;
+        ScreenshotStage stage(width);
         shot.setScene(stage);
         ScreenshotStage::settle(std::chrono::milliseconds(100));
         if (stage.grab().save(path)) {

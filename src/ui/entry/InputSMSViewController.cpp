@@ -40,6 +40,7 @@ const QString kMemoPrefix = QStringLiteral("备注：");
 
 // Where the views sit inside the scrolling background, top to bottom: the message, the
 // date row (the paste button in import mode), the memo and the hint.
+constexpr int kPhoneWidth = 320;
 constexpr int kMargin = 10;
 constexpr int kColumnWidth = 300;
 const QRect kMessageFrame(kMargin, 10, kColumnWidth, 150);
@@ -59,8 +60,9 @@ QString textViewStyle(int radius) {
         .arg(radius);
 }
 
-QPlainTextEdit* makeTextView(QWidget* parent, const QRect& frame, int radius) {
-    auto* view = new QPlainTextEdit(parent);
+// Gives view the look of the screen's text views; returns it.
+template <typename Edit>
+Edit* styled(Edit* view, const QRect& frame, int radius) {
     view->setGeometry(frame);
     view->setStyleSheet(textViewStyle(radius));
     view->viewport()->setAutoFillBackground(false);
@@ -118,7 +120,7 @@ void InputSMSViewController::buildViews() {
     content_->resize(320, kContentHeight);
     backgroundView_->setWidget(content_);
 
-    smsContetnTextView_ = makeTextView(content_, kMessageFrame, 8);
+    smsContetnTextView_ = styled(new PastedTextEdit(content_), kMessageFrame, 8);
     smsContetnTextView_->setPlaceholderText(QStringLiteral("在此粘贴或输入团购网站发来的短信"));
 
     QFont labelFont(QStringLiteral("Helvetica"));
@@ -128,13 +130,16 @@ void InputSMSViewController::buildViews() {
     dateLabel_->setFont(labelFont);
     dateLabel_->setStyleSheet(QStringLiteral("color: #555555; background: transparent;"));
 
-    expireDateextView_ = makeTextView(content_, kExpireFrame, 4);
+    expireDateextView_ = styled(new QPlainTextEdit(content_), kExpireFrame, 4);
     expireDateextView_->setReadOnly(true);
     expireDateextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     expireDateextView_->setStyleSheet(textViewStyle(4).replace(
         QStringLiteral("background: transparent;"), QStringLiteral("background: white;")));
 
-    commetnsTextView_ = makeTextView(content_, kMemoFrame, 8);
+    commetnsTextView_ = styled(new QPlainTextEdit(content_), kMemoFrame, 8);
+    // Tab moves between the two fields instead of typing a tab.
+    smsContetnTextView_->setTabChangesFocus(true);
+    commetnsTextView_->setTabChangesFocus(true);
     commetnsTextView_->setPlaceholderText(QStringLiteral("备注（可不填）"));
 
     tipsBackground_ = new QWidget(content_);
@@ -172,17 +177,16 @@ void InputSMSViewController::viewDidLoad() {
         dateLabel_->hide();
         expireDateextView_->hide();
         CustomButton* paste = CustomizeControl::getCustomizedRechargeButton(
-            this, [this] { pasteSMSContent(); }, kPasteTitle, kPasteButtonHeight,
-            smsContetnTextView_->width());
+            this, [this] { pasteSMSContent(); }, kPasteTitle, kPasteButtonHeight, kColumnWidth);
         paste->setParent(content_);
         paste->move(dateLabel_->pos());
         paste->show();
         pasteButton_ = paste;
-        drawInputBox(smsContetnTextView_);
+        paste->resize(kColumnWidth + fieldsExtra_, kPasteButtonHeight);
     } else {
         tipsLabel_->setText(QStringLiteral("提示：备注会显示在团购条目的下方，可随时修改。"));
     }
-    drawInputBox(commetnsTextView_);
+    drawFrames();
 }
 
 void InputSMSViewController::setAsAddComments() {
@@ -203,11 +207,7 @@ void InputSMSViewController::pasteSMSContent() {
         return;
     }
     if (!smsContetnTextView_->hasFocus()) smsContetnTextView_->setFocus(Qt::OtherFocusReason);
-    // Inserting through the cursor replaces its selection and leaves it right after the
-    // inserted text.
-    QTextCursor cursor = smsContetnTextView_->textCursor();
-    cursor.insertText(*pasted);
-    smsContetnTextView_->setTextCursor(cursor);
+    smsContetnTextView_->insertPastedText(*pasted);
 }
 
 void InputSMSViewController::hideKeyboard() {
@@ -216,7 +216,7 @@ void InputSMSViewController::hideKeyboard() {
 }
 
 void InputSMSViewController::addSMSContent() {
-    const QString text = smsContetnTextView_->toPlainText();
+    const QString text = smsContetnTextView_->text().trimmed();
     if (text.isEmpty()) {
         GeneralTool::showAlertViewWithTitle(kEnterMessage);
         return;
@@ -242,7 +242,8 @@ void InputSMSViewController::addSMSContent() {
         if (!TuanData::addTuanData(getDictionaryContent(parsed, text, memo))) return;
         platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                        this);
-        if (TuanData* deal = TuanData::getTuanData(text)) {
+        // Stored up to its first NUL, as the parser read it.
+        if (TuanData* deal = TuanData::getTuanData(text.left(text.indexOf(QChar(u'\0'))))) {
             TuanDelegate::singletonManager().addRecordToServer({deal});
         }
         ViewManager::singletonManager().dismissModalView();
@@ -289,7 +290,8 @@ nlohmann::ordered_json InputSMSViewController::getDictionaryContent(const Parsed
 }
 
 QString InputSMSViewController::mediumDateText(qint64 secondsSince1970) {
-    const QLocale locale;
+    // The interface is Chinese whatever the session's language.
+    const QLocale locale(QLocale::Chinese, QLocale::China);
     // Qt names a short and a long style; the medium one is the long one without the
     // weekday and with the month abbreviated.
     QString format = locale.dateFormat(QLocale::LongFormat);
@@ -307,8 +309,43 @@ void InputSMSViewController::resizeEvent(QResizeEvent* event) {
     layoutBackground();
 }
 
+bool InputSMSViewController::focusNextPrevChild(bool next) {
+    QWidget* focused = focusWidget();
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QPlainTextEdit* other = focused == smsContetnTextView_ ? commetnsTextView_
+                            : focused == commetnsTextView_ ? smsContetnTextView_
+                                                           : nullptr;
+    if (other) {
+        other->setFocus(reason);
+        backgroundView_->ensureWidgetVisible(other);
+        return true;
+    }
+    return platform::ViewController::focusNextPrevChild(next);
+}
+
 void InputSMSViewController::layoutBackground() {
     const int height = std::max(0, this->height() - static_cast<int>(keyboardHeight_));
     backgroundView_->setGeometry(0, 0, width(), height);
-    content_->resize(std::max(width(), 320), kContentHeight);
+    content_->resize(std::max(width(), kPhoneWidth), kContentHeight);
+    widenFields(std::max(0, width() - kPhoneWidth));
+}
+
+void InputSMSViewController::widenFields(int extra) {
+    // The frames are those of a 320-point screen; extra width goes to every field.
+    if (extra == fieldsExtra_) return;
+    fieldsExtra_ = extra;
+    smsContetnTextView_->resize(kMessageFrame.width() + extra, kMessageFrame.height());
+    expireDateextView_->resize(kExpireFrame.width() + extra, kExpireFrame.height());
+    commetnsTextView_->resize(kMemoFrame.width() + extra, kMemoFrame.height());
+    tipsBackground_->resize(kTipsFrame.width() + extra, kTipsFrame.height());
+    tipsLabel_->resize(kTipsFrame.width() - 16 + extra, tipsLabel_->height());
+    if (pasteButton_) pasteButton_->resize(kColumnWidth + extra, kPasteButtonHeight);
+    // The framed backgrounds are composed for a size.
+    if (framesDrawn_) drawFrames();
+}
+
+void InputSMSViewController::drawFrames() {
+    framesDrawn_ = true;
+    if (type_ == kTypeImport) drawInputBox(smsContetnTextView_);
+    drawInputBox(commetnsTextView_);
 }

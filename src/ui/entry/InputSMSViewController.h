@@ -8,6 +8,7 @@
 
 #include "parser/ParserSMS.h"
 #include "platform/ViewController.h"
+#include "ui/entry/PastedTextEdit.h"
 #include "ui/list/TouchableViewDelegate.h"
 
 class QLabel;
@@ -63,8 +64,8 @@ public:
     // paste button in import mode, and starts following the on-screen keyboard.
     void viewDidLoad() override;
 
-    // Memo mode with a deal only: the message (read only), the end date in the current
-    // locale's medium date style, and the memo without its leading "备注：".
+    // Memo mode with a deal only: the message (read only), the end date in the medium
+    // date style (mediumDateText), and the memo without its leading "备注：".
     void setAsAddComments();
 
     // Replaces the message view's selection by the clipboard's text and puts the cursor
@@ -76,6 +77,8 @@ public:
 
     // "完成": checks and parses the message, then stores the deal (import) or the memo
     // (memo mode), closes the screen and tells the user. See the source for each branch.
+    // The message is stored as it was pasted (PastedTextEdit), without the white space at
+    // its start and end, so that the same message pasted again is found as the same deal.
     void addSMSContent();
 
     // The on-screen keyboard (end frame in this screen's coordinates) is coming or going:
@@ -89,16 +92,20 @@ public:
     static nlohmann::ordered_json getDictionaryContent(const ParsedSMS& sms, const QString& content,
                                                        const QString& commtents);
 
-    // The medium date style of the current locale (QLocale()): day, abbreviated month and
-    // year, no weekday and no time.
+    // The medium date style of the Chinese locale, whatever the session's language: year,
+    // month and day ("2012年6月30日"), no weekday and no time.
     static QString mediumDateText(qint64 secondsSince1970);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab go from the message to the memo and back.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildViews();
     void layoutBackground();
+    void widenFields(int extra);
+    void drawFrames();
     void onKeyboardVisibilityChanged();
 
     int type_ = 0;
@@ -109,13 +116,15 @@ private:
 
     TouchableView* backgroundView_ = nullptr;
     QWidget* content_ = nullptr;
-    QPlainTextEdit* smsContetnTextView_ = nullptr;
+    PastedTextEdit* smsContetnTextView_ = nullptr;
     QPlainTextEdit* expireDateextView_ = nullptr;
     QPlainTextEdit* commetnsTextView_ = nullptr;
     QLabel* tipsLabel_ = nullptr;
     QWidget* tipsBackground_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QWidget* pasteButton_ = nullptr;
+    int fieldsExtra_ = 0;  // points the window is wider than 320
+    bool framesDrawn_ = false;
     qreal keyboardHeight_ = 0;
     QRectF lastKeyboardFrame_;
 };

@@ -1,5 +1,7 @@
 #include "ui/list/MailViewController.h"
 
+#include <climits>
+
 #include <QResizeEvent>
 
 #include "app/CNavigationController.h"
@@ -82,15 +84,24 @@ void MailViewController::viewDidLoad() {
     promptRecommend();
 }
 
+void MailViewController::viewWillAppear(bool animated) {
+    TableWithStatusButton::viewWillAppear(animated);
+    mainTableView()->setFocus(Qt::OtherFocusReason);
+}
+
 void MailViewController::refreshViewData() {
     mailArray_ = TuanData::getTuanDataList();
     mainTableView()->reloadData();
 }
 
 void MailViewController::uploadUnsynchorizedData() {
+    if (upload_) return;  // its batches already take every deal it found
     const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
     if (unsynchronized.isEmpty()) return;
-    TuanDelegate::singletonManager().addRecordToServer(unsynchronized);
+    upload_ =
+        new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
+    connect(upload_, &BatchUpload::finished, upload_, &QObject::deleteLater);
+    upload_->start();
 }
 
 void MailViewController::initializeBackground() {
@@ -121,7 +132,7 @@ void MailViewController::promptRecommend() {
     }
     log(QStringLiteral("promptRecommend: %1").arg(count.value_or(QStringLiteral("(null)"))));
 
-    const qint64 value = count ? count->trimmed().toLongLong() : 0;
+    const int value = count ? GeneralTool::intValue(*count) : 0;
     if (count == kRecommendCount) {
         auto* alert = new platform::Alert(kRecommendTitle, kRecommendMessage, this, kCancelTitle,
                                           {kRecommendTitle});
@@ -129,7 +140,8 @@ void MailViewController::promptRecommend() {
     } else if (value < kQuietFromCount && mailArray_.isEmpty()) {
         GeneralTool::showAlertViewWithTitle(kEmptyListNotice);
     }
-    platform::PropertyList::writeDictionary(path, {{key, QString::number(value + 1)}});
+    platform::PropertyList::writeDictionary(
+        path, {{key, QString::number(value == INT_MAX ? value : value + 1)}});
 }
 
 void MailViewController::clickedButtonAtIndex(platform::Alert& /*alert*/, int buttonIndex) {
@@ -167,17 +179,23 @@ int MailViewController::numberOfRowsInSection(platform::TableView& /*tableView*/
     return static_cast<int>(mailArray_.size());
 }
 
-double MailViewController::heightForRowAtIndexPath(platform::TableView& /*tableView*/,
+double MailViewController::heightForRowAtIndexPath(platform::TableView& tableView,
                                                    const platform::IndexPath& path) {
     const TuanData* deal = mailArray_.value(path.row);
     if (!deal) return 0;
     // Measuring lays the whole message out; a reload asks for every row again, mostly for
-    // texts measured before, so heights are kept by message and memo.
+    // texts measured before, so heights are kept by message and memo, for one width.
     const QString text = deal->tuanContent().value_or(QString());
+    const int width = tableView.viewport()->width();
+    if (width != measuredWidth_) {
+        measuredHeights_.clear();
+        measuredWidth_ = width;
+    }
     const QString key = text + QChar(0x1f) + deal->comments().value_or(QStringLiteral("\x01"));
     const auto known = measuredHeights_.constFind(key);
     if (known != measuredHeights_.cend()) return *known;
-    const double height = UserContentCell::measureCellHeight(text, deal->comments());
+    const double height = UserContentCell::measureCellHeight(text, deal->comments(),
+                                                             UserContentCell::labelWidthFor(width));
     measuredHeights_.insert(key, height);
     return height;
 }
@@ -192,6 +210,8 @@ platform::TableViewCell* MailViewController::cellForRowAtIndexPath(
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setDelegate(this);
     }
+    // The cell takes the table's width before it lays the deal out.
+    cell->resize(tableView.viewport()->width(), cell->height());
     cell->setContent(mailArray_.value(path.row));
     return cell;
 }
@@ -209,4 +229,8 @@ void MailViewController::resizeEvent(QResizeEvent* event) {
     if (platform::TableView* table = mainTableView()) table->setGeometry(rect());
     // The slices are composed for the view's size: a new size needs a new composition.
     if (isViewLoaded() && event->size() != event->oldSize()) paintBackground();
+    // Row heights and cell layouts follow the width.
+    if (isViewLoaded() && event->size().width() != event->oldSize().width()) {
+        mainTableView()->reloadData();
+    }
 }

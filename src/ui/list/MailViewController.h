@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include "platform/AlertDelegate.h"
+#include "store/BatchUpload.h"
 #include "platform/TableViewDataSource.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
@@ -40,10 +42,14 @@ public:
     // In order: the bases' loading, refreshViewData(), initializeBackground(), no
     // separators, the two observations, uploadUnsynchorizedData(), promptRecommend().
     void viewDidLoad() override;
+    // Gives the list the keyboard focus, so that the scrolling keys work at once.
+    void viewWillAppear(bool animated) override;
 
     // Reads the deal list from the store again and reloads the table.
     void refreshViewData() override;
-    // Hands every unsynchronised deal to TuanDelegate in one upload; none: nothing is sent.
+    // Uploads every unsynchronised deal in batches (BatchUpload); none: nothing is sent.
+    // While an upload runs, another call starts none. Refused deals are not sent; a deal's
+    // TuanData::refused() tells the list that the service did not take it.
     void uploadUnsynchorizedData();
     // The background from the "Information_area" slices and the "手工导入" button.
     void initializeBackground();
@@ -77,5 +83,7 @@ private:
 
     QList<TuanData*> mailArray_;
     QHash<QString, double> measuredHeights_;  // by message, separator, memo
+    int measuredWidth_ = -1;                  // the table width they were measured at
     QWidget* backgroundView_ = nullptr;
+    QPointer<BatchUpload> upload_;  // the upload under way, a child of this screen
 };

@@ -20,6 +20,7 @@
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "text/LinkSplitter.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/share/RecommendViewController.h"
@@ -100,6 +101,7 @@ LineBreakLabel* UserContentCell::commentsLabel() const {
 void UserContentCell::setContent(TuanData* deal) {
     if (!deal) return;
     tuanData_ = deal;
+    widenTo(width());
     addGestureRecongnizer();
     drawIcon();
     const QString text = keyOf(deal);
@@ -116,17 +118,21 @@ void UserContentCell::setContent(TuanData* deal) {
     ui_->headImageView->setAttribute(Qt::WA_TranslucentBackground);
 }
 
+qreal UserContentCell::labelWidthFor(int cellWidth) {
+    return kCellLabelWidth + std::max(0, cellWidth - kPhoneWidth);
+}
+
 qreal UserContentCell::measureCellHeight(const QString& text,
-                                         const std::optional<QString>& comments) {
+                                         const std::optional<QString>& comments, qreal labelWidth) {
     // Laid out in a scratch view exactly as setMailContent() lays out the cell's own.
     DSURLView scratch;
     scratch.setFrameOriginY(kTextTop);
-    scratch.setFrameWidth(kCellLabelWidth);
-    scratch.setGeometry(0, int(kTextTop), int(kCellLabelWidth), 10);
+    scratch.setFrameWidth(labelWidth);
+    scratch.setGeometry(0, int(kTextTop), int(labelWidth), 10);
     scratch.setSourceText(text);
     scratch.layoutURLViewWithElements(scratch.splitStringByUrl(text));
     qreal height = scratch.geometry().height() + scratch.geometry().y() + kTextBottomGap;
-    if (comments) height += GeneralTool::getTextViewHeight(*comments, kCellLabelWidth);
+    if (comments) height += GeneralTool::getTextViewHeight(*comments, labelWidth);
     return height > kMinimumHeight ? height : kMinimumHeight;
 }
 
@@ -161,10 +167,10 @@ void UserContentCell::setMailContent(const QString& text) {
     const QRect name = ui_->nameLabel->geometry();
     view->setFrameOriginX(name.x() + 2.0);
     view->setFrameOriginY(name.y() + name.height());
-    view->setFrameWidth(kCellLabelWidth);
+    view->setFrameWidth(labelWidth_);
     // The same starting frame as the measurement, so that a text without labels (the
     // empty text) keeps the same height in both.
-    view->setGeometry(name.x() + 2, name.y() + name.height(), int(kCellLabelWidth), 10);
+    view->setGeometry(name.x() + 2, name.y() + name.height(), int(labelWidth_), 10);
     view->setSourceText(text);
     view->layoutURLViewWithElements(view->splitStringByUrl(text));
     view->show();
@@ -173,7 +179,7 @@ void UserContentCell::setMailContent(const QString& text) {
 
 void UserContentCell::initializeBackground(const QString& text) {
     QWidget* panel = ui_->touchBackground;
-    const qreal height = measureCellHeight(text, tuanData_->comments()) - panel->y();
+    const qreal height = measureCellHeight(text, tuanData_->comments(), labelWidth_) - panel->y();
     panel->setGeometry(panel->x(), panel->y(), panel->width(), int(std::lround(height)));
     resetBackGround();
 }
@@ -183,9 +189,20 @@ void UserContentCell::layoutControllers() {
     const QRect text = urlView_->geometry();
     int height = label->height();
     if (const std::optional<QString> memo = tuanData_->comments()) {
-        height = int(std::lround(GeneralTool::getTextViewHeight(*memo, kCellLabelWidth)));
+        height = int(std::lround(GeneralTool::getTextViewHeight(*memo, labelWidth_)));
     }
     label->setGeometry(label->x(), text.y() + text.height(), label->width(), height);
+}
+
+void UserContentCell::widenTo(int cellWidth) {
+    // The layout file places everything for 320 points; extra width goes to the columns.
+    const int extra = std::max(0, cellWidth - kPhoneWidth);
+    labelWidth_ = labelWidthFor(cellWidth);
+    QWidget* panel = ui_->touchBackground;
+    panel->resize(kPhoneWidth + extra, panel->height());
+    ui_->nameLabel->resize(kNameWidth + extra, ui_->nameLabel->height());
+    ui_->timeLabel->move(kTimeX + extra, ui_->timeLabel->y());
+    ui_->commentsLabel->resize(int(labelWidth_), ui_->commentsLabel->height());
 }
 
 void UserContentCell::setTuanNameLabel() {
@@ -314,9 +331,7 @@ void UserContentCell::dispatch(const QString& title) {
 }
 
 void UserContentCell::urlWasClicked(DSURLView* /*view*/, const QString& urlString) {
-    const bool hasDigit =
-        std::any_of(urlString.cbegin(), urlString.cend(), [](QChar c) { return c.isDigit(); });
-    if (hasDigit) {
+    if (LinkSplitter::containsDigit(urlString)) {
         clickedNumber_ = urlString;
         showMenu({kCallNumber, kCopyNumber});
     } else {
@@ -331,11 +346,14 @@ void UserContentCell::showWebPage(const QString& link) {
 }
 
 void UserContentCell::callNumber() {
-    platform::UiApplication::openURL(QStringLiteral("tel://%1").arg(clickedNumber_));
+    if (!platform::UiApplication::openURL(QStringLiteral("tel://%1").arg(clickedNumber_))) {
+        GeneralTool::showAlertViewWithTitle(QStringLiteral("无法拨打此号码"));
+    }
 }
 
 void UserContentCell::copyNumber() {
     platform::Pasteboard::setString(clickedNumber_);
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("号码已复制"));
 }
 
 void UserContentCell::confirmRemoveTuanData() {

@@ -49,7 +49,8 @@ class UserContentCell : public platform::TableViewCell,
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("UserContentCell");
 
-    static constexpr qreal kCellLabelWidth = 232.0;  // message text and memo
+    static constexpr qreal kCellLabelWidth = 232.0;  // message text and memo, 320 wide
+    static constexpr int kPhoneWidth = 320;          // the width the layout is drawn for
     static constexpr qreal kTextTop = 26.0;          // the message's top within the row
     static constexpr qreal kTextBottomGap = 6.0;     // below the message
     static constexpr qreal kMinimumHeight = 72.0;
@@ -85,13 +86,19 @@ public:
     // --- Presentation -----------------------------------------------------------------
 
     // Shows deal (not owned; deals live as long as the store). nullptr shows nothing new.
+    // A cell wider than 320 points (resized before) gives the extra width to the message
+    // and memo column; the shop name widens and the reminder text stays at the right.
     void setContent(TuanData* deal);
     TuanData* tuanData() const { return tuanData_; }
 
     // The row height for a deal: its message laid out as the cell lays it out, 26 points
     // below the top, plus 6, plus the memo's wrapped height at width 232 when there is a
     // memo; at least 72. Equals the height of the cell's background after setContent().
-    static qreal measureCellHeight(const QString& text, const std::optional<QString>& comments);
+    // labelWidth: the message and memo column, labelWidthFor() the cell's width.
+    static qreal measureCellHeight(const QString& text, const std::optional<QString>& comments,
+                                   qreal labelWidth = kCellLabelWidth);
+    // The message and memo column of a cell cellWidth points wide (232 up to 320).
+    static qreal labelWidthFor(int cellWidth);
     static qreal getCellLabelWidth() { return kCellLabelWidth; }
 
     // The list (not owned); the list clears it or outlives the cell.
@@ -160,6 +167,11 @@ public:
     static void recommendToFriend();
 
 private:
+    // The layout file's shop name width and reminder text position, at 320 points.
+    static constexpr int kNameWidth = 128;
+    static constexpr int kTimeX = 202;
+
+    void widenTo(int cellWidth);
     void drawIcon();
     void setMailContent(const QString& text);
     void initializeBackground(const QString& text);
@@ -189,6 +201,7 @@ private:
     // The deal the last menu, confirmation or memo screen was opened for.
     TuanData* actionDeal_ = nullptr;
     RemoveMailDelegate* delegate_ = nullptr;
+    qreal labelWidth_ = kCellLabelWidth;
     QPointer<DSURLView> urlView_;
     platform::LongPressRecognizer* longPress_ = nullptr;
     std::optional<QColor> tipColor_;

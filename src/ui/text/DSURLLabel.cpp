@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "platform/PressCancel.h"
 #include "ui/text/DSURLLabelDelegate.h"
 #include "ui/text/LineBreakLabel.h"
 
@@ -15,6 +16,15 @@ DSURLLabel::DSURLLabel(const QRect& frame, QWidget* parent, const platform::Text
     urlLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+bool DSURLLabel::event(QEvent* event) {
+    if (event->type() != platform::pressCancelEventType()) return QWidget::event(event);
+    if (pressed_) {
+        pressed_ = false;
+        if (delegate_) delegate_->urlTouchesCancelled(this);
+    }
+    return true;
+}
+
 // A touch is the left button: it goes down on the piece, and ends when it comes up,
 // wherever the pointer is by then (the piece holds the mouse grab until then).
 void DSURLLabel::mousePressEvent(QMouseEvent* event) {
@@ -23,6 +33,7 @@ void DSURLLabel::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
+    pressed_ = true;
     if (delegate_) delegate_->urlTouchesBegan(this);
 }
 
@@ -32,5 +43,7 @@ void DSURLLabel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
+    if (!pressed_) return;  // cancelled
+    pressed_ = false;
     if (delegate_) delegate_->urlTouchesEnd(this);
 }

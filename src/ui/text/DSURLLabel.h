@@ -10,7 +10,9 @@ class LineBreakLabel;
 
 // One tappable piece of a link. Its child label draws the piece in blue on a clear
 // background; a left-button press reports urlTouchesBegan and its release urlTouchesEnd
-// to the delegate, and those events go no further.
+// to the delegate, and those events go no further. A press that someone else takes over
+// (platform::cancelPress: the list scrolls by it, a long press grew from it) reports
+// urlTouchesCancelled instead, and its release is no tap.
 class DSURLLabel : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     void setDelegate(DSURLLabelDelegate* delegate) { delegate_ = delegate; }
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -37,4 +40,5 @@ private:
     QString urlString_;
     LineBreakLabel* urlLabel_;
     DSURLLabelDelegate* delegate_ = nullptr;
+    bool pressed_ = false;  // a press is down and still ours
 };

@@ -207,6 +207,10 @@ void DSURLView::urlTouchesEnd(DSURLLabel* label) {
     if (delegate_) delegate_->urlWasClicked(this, urlString);
 }
 
+void DSURLView::urlTouchesCancelled(DSURLLabel* label) {
+    setUrlLabelTextColorWithUrlString(label->urlString(), Qt::blue);
+}
+
 QList<DSStyleString> DSURLView::splitStringByUrl(const QString& text) const {
     return LinkSplitter::splitStringByUrl(text);
 }

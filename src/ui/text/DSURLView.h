@@ -92,8 +92,9 @@ public:
     // Colours every link piece whose urlString equals urlString.
     void setUrlLabelTextColorWithUrlString(const QString& urlString, const QColor& color);
 
-    void urlTouchesBegan(DSURLLabel* label) override;  // the link turns red
-    void urlTouchesEnd(DSURLLabel* label) override;    // blue again, then urlWasClicked
+    void urlTouchesBegan(DSURLLabel* label) override;      // the link turns red
+    void urlTouchesEnd(DSURLLabel* label) override;        // blue again, then urlWasClicked
+    void urlTouchesCancelled(DSURLLabel* label) override;  // blue again, nothing clicked
 
     // The cutting of a message into segments (LinkSplitter's).
     QList<DSStyleString> splitStringByUrl(const QString& text) const;

@@ -4,13 +4,17 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTextCursor>
+
+#include <functional>
 
 #include "DealScreenFixture.h"
 #include "platform/Pasteboard.h"
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "ui/entry/InputSMSViewController.h"
+#include "ui/entry/PastedTextEdit.h"
 #include "ui/list/RefreshCellDelegate.h"
 
 namespace {
@@ -142,6 +146,88 @@ TEST_F(InputSMSTest, ImportStoresUploadsOnceAndCloses) {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// The stored text is the deal's key: it is the message as pasted (line breaks of every
+// kind, no-break spaces and line separators kept), without the white space at its ends.
+TEST_F(InputSMSTest, ThePastedMessageIsStoredAsPasted) {
+    const struct {
+        const char* name;
+        QString pasted;
+        std::function<void(InputSMSViewController&)> paste;
+    } ways[] = {
+        {"paste button",
+         QStringLiteral("  您购买的俏江南双人精致午市套餐，\r\n美团券号：1234567890，密码：9876，\r"
+                        "有效期至2012年6月30日，\u2028请在有效期内使用。\u00a0【美团网】\n "),
+         [](InputSMSViewController& screen) { screen.pasteSMSContent(); }},
+        {"Ctrl+V",
+         QStringLiteral("\t您购买的俏江南双人精致午市套餐，\r\n美团券号：1234567891，密码：9876，\r"
+                        "有效期至2012年6月30日，\u2028请在有效期内使用。\u00a0【美团网】\u3000"),
+         [](InputSMSViewController& screen) {
+             QTest::keyClick(screen.smsContetnTextView(), Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString stored = way.pasted.trimmed();
+        ASSERT_TRUE(stored.startsWith(u'您') && stored.endsWith(u'】'));
+        notices.clear();
+        platform::Pasteboard::setString(way.pasted);
+        InputSMSViewController* screen = open(InputSMSViewController::kTypeImport);
+        screen->smsContetnTextView()->setFocus();
+        way.paste(*screen);
+        screen->addSMSContent();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("导入成功，长按条目可进行操作")});
+        EXPECT_NE(TuanData::getTuanData(stored), nullptr);
+
+        // The same message again, now with one more blank at its end, is the same deal.
+        platform::Pasteboard::setString(stored + u' ');
+        screen = open(InputSMSViewController::kTypeImport);
+        screen->smsContetnTextView()->setFocus();
+        way.paste(*screen);
+        screen->addSMSContent();
+        EXPECT_EQ(notices.last(), QStringLiteral("此团购已经存在"));
+    }
+    EXPECT_EQ(TuanData::getTuanDataList().size(), 2);
+}
+
+TEST_F(InputSMSTest, PastedLineBreaksSurviveEditsAndTypedOnesAreLineFeeds) {
+    InputSMSViewController* screen = open(InputSMSViewController::kTypeImport);
+    auto* message = static_cast<PastedTextEdit*>(screen->smsContetnTextView());
+    message->setFocus();
+    platform::Pasteboard::setString(QStringLiteral("a\r\nb\rc"));
+    screen->pasteSMSContent();
+    EXPECT_EQ(message->text(), QStringLiteral("a\r\nb\rc"));
+    QTest::keyClick(message, Qt::Key_Return);  // a new line typed after "c"
+    QTest::keyClicks(message, QStringLiteral("d"));
+    message->moveCursor(QTextCursor::Start);
+    QTest::keyClick(message, Qt::Key_End);
+    platform::Pasteboard::setString(QStringLiteral("1\u20292"));  // pasted inside the first line
+    screen->pasteSMSContent();
+    EXPECT_EQ(message->text(), QStringLiteral("a1\u20292\r\nb\rc\nd"));
+    message->selectAll();
+    QTest::keyClick(message, Qt::Key_Delete);
+    EXPECT_EQ(message->text(), QString());
+}
+
+// Tab goes between the message and the memo instead of typing a tab.
+TEST_F(InputSMSTest, TabMovesBetweenMessageAndMemo) {
+    for (const int type :
+         {InputSMSViewController::kTypeImport, InputSMSViewController::kTypeComments}) {
+        SCOPED_TRACE(type);
+        InputSMSViewController* screen = open(type);
+        QPlainTextEdit* message = screen->smsContetnTextView();
+        QPlainTextEdit* memo = screen->commetnsTextView();
+        message->setFocus();
+        QTest::keyClick(message, Qt::Key_Tab);
+        EXPECT_EQ(screen->window()->focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(screen->window()->focusWidget(), message);
+        QTest::keyClick(message, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(screen->window()->focusWidget(), memo);
+        EXPECT_FALSE(message->toPlainText().contains(u'\t'));
+        EXPECT_FALSE(memo->toPlainText().contains(u'\t'));
+    }
+}
+
 TEST_F(InputSMSTest, MemoModeShowsTheDealWithoutThePrefix) {
     ASSERT_TRUE(TuanData::addTuanData(InputSMSViewController::getDictionaryContent(
         ParserSMS::parse(kMeituan.toUtf8().constData()), kMeituan, QStringLiteral("备注：abc"))));
@@ -157,10 +243,17 @@ TEST_F(InputSMSTest, MemoModeShowsTheDealWithoutThePrefix) {
     EXPECT_EQ(screen->pasteButton(), nullptr);
 }
 
-TEST_F(InputSMSTest, MediumDatesHaveNoWeekdayAndAShortMonth) {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(InputSMSViewController::mediumDateText(endOfDay(2012, 6, 30)),
-              QStringLiteral("Jun 30, 2012"));
+// The interface is Chinese, so its dates are too, whatever the session's language.
+TEST_F(InputSMSTest, DatesAreChineseWhateverTheLocale) {
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(InputSMSViewController::mediumDateText(endOfDay(2012, 6, 30)),
+                  QStringLiteral("2012年6月30日"));
+        EXPECT_EQ(InputSMSViewController::mediumDateText(endOfDay(2026, 12, 1)),
+                  QStringLiteral("2026年12月1日"));
+    }
     QLocale::setDefault(QLocale::c());
 }
 

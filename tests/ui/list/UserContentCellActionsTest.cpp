@@ -265,8 +265,8 @@ TEST_F(UserContentCellActionsTest, TappedDigitRunOffersCallAndCopy) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("tel://4006001234")});
     EXPECT_EQ(platform::Pasteboard::string(), QStringLiteral("4006001234"));
     platform::UiApplication::setUrlOpener({});
-    // Nothing about the deal changed.
-    EXPECT_TRUE(notices.isEmpty());
+    // Nothing about the deal changed; the copy says it was made.
+    EXPECT_EQ(notices, QStringList{QStringLiteral("号码已复制")});
     EXPECT_TRUE(nav->topViewController() == root);
 }
 
