@@ -20,12 +20,15 @@
 #include "service/RecoveryCode.h"
 #include "store/BackupRestore.h"
 #include "store/BackupStatus.h"
+#include "store/BatchUpload.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
 #include "util/GeneralTool.h"
 
 namespace {
+
+// Restored, but some deals of this folder are not backed up yet (as "vidi-cli sync" says it).
+constexpr int kExitNotAllBackedUp = 3;
 
 // Parses the arguments of a command that takes at most maxArguments positional arguments;
 // an exit status when the command ends here (help, usage error).
@@ -74,7 +77,7 @@ int runBackupCommand(const QStringList& arguments) {
     parser.addOptions({jsonOption, cli::dataDirOption(), cli::serviceOption()});
     if (const std::optional<int> exit = parseOrExit(parser, arguments, QStringLiteral("backup"), 0))
         return *exit;
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyService(parser)) return 2;
     SingletonMOContext::singletonManager();  // an unusable store ends here
 
@@ -108,7 +111,7 @@ int runBackupCodeCommand(const QStringList& arguments) {
     if (const std::optional<int> exit =
             parseOrExit(parser, arguments, QStringLiteral("backup-code"), 0))
         return *exit;
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     QTextStream(stdout) << RecoveryCode::grouped(platform::Device::uniqueIdentifier()) << '\n';
     return 0;
 }
@@ -140,7 +143,7 @@ int runRestoreCommand(const QStringList& arguments) {
                "'vidi-cli backup-code' prints it)\n";
         return 2;
     }
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     cli::applyResources(parser);  // the shops' icons of the deals added
     ParserSMS::setDebugOutput(nullptr);
     if (!cli::applyService(parser)) return 2;
@@ -166,18 +169,17 @@ int runRestoreCommand(const QStringList& arguments) {
     QTextStream(stdout) << "added " << result.added << ", updated " << result.updated << ", kept "
                         << result.kept << '\n';
 
-    // The deals the backup lacks go up under the adopted id now, as "vidi-cli sync" would.
-    const QList<TuanData*> waiting = TuanData::getUnsynchronizedList();
-    cli::UploadWait upload;
-    if (!waiting.isEmpty()) {
-        upload.add(TuanDelegate::singletonManager().addRecordToServer(waiting));
-        upload.wait(*timeout);
-    }
+    // The deals the backup lacks go up under the adopted id now, as "vidi-cli sync" does.
+    BatchUpload upload(TuanData::getUnsynchronizedList());
+    QObject::connect(&upload, &BatchUpload::finished, &loop, &QEventLoop::quit);
+    upload.start();
+    if (upload.outcome() == BatchUpload::Outcome::kRunning) loop.exec();
     GeneralTool::setNoticePresenter({});
     const qsizetype left = TuanData::getUnsynchronizedList().size();
     if (left > 0) {
         err << "vidi-cli restore: " << left
-            << " deals are not backed up yet; 'vidi-cli sync' sends them\n";
+            << " deals are not backed up yet; 'vidi-cli sync' sends them again\n";
+        return kExitNotAllBackedUp;
     }
     return 0;
 }

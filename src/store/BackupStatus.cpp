@@ -43,6 +43,8 @@ BackupStatus BackupStatus::current() {
          SingletonMOContext::singletonManager().executeFetchRequest(listed)) {
         if (deal->synchronized() == true) {
             ++status.backedUp;
+        } else if (deal->refused()) {
+            ++status.refused;
         } else {
             ++status.waiting;
         }
