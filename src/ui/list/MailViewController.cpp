@@ -17,6 +17,7 @@
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "ui/backup/BackupViewController.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
 #include "util/CustomButton.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const QString kImportTitle = QStringLiteral("手工导入");
+const QString kBackupTitle = QStringLiteral("备份");
 const QString kEmptyListNotice = QStringLiteral("请选择右上角按钮导入团购短信");
 const QString kRecommendTitle = QStringLiteral("推荐给好友");
 const QString kRecommendMessage =
@@ -98,8 +100,7 @@ void MailViewController::uploadUnsynchorizedData() {
     if (upload_) return;  // its batches already take every deal it found
     const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
     if (unsynchronized.isEmpty()) return;
-    upload_ =
-        new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
+    upload_ = new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
     connect(upload_, &BatchUpload::finished, upload_, &QObject::deleteLater);
     upload_->start();
 }
@@ -108,6 +109,21 @@ void MailViewController::initializeBackground() {
     paintBackground();
     navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
         this, [this] { manualImport(); }, kImportTitle));
+    // The icon on the left of the title bar, as the bar shows it anyway, opens the backup
+    // screen: the list looks exactly as before.
+    if (CustomButton* backup = CustomizeControl::getIconButton()) {
+        backup->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        backup->setAccessibleName(kBackupTitle);
+        backup->setToolTip(kBackupTitle);
+        connect(backup, &QAbstractButton::clicked, this, [this] { openBackup(); });
+        navigationItem()->setLeftItem(backup);
+    }
+}
+
+void MailViewController::openBackup() {
+    auto* screen = new BackupViewController;
+    ViewManager::presentModalView(screen, true);
+    CNavigationController::setNavTitle(screen, kBackupTitle);
 }
 
 void MailViewController::manualImport() {

@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "platform/AlertDelegate.h"
-#include "store/BatchUpload.h"
 #include "platform/TableViewDataSource.h"
+#include "store/BatchUpload.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
 
@@ -55,6 +55,8 @@ public:
     void initializeBackground();
     // Opens the import screen over this one, titled "手工导入".
     void manualImport();
+    // The icon at the left of the title bar: opens the backup screen.
+    void openBackup();
     // The launch counter rule; rewrites the counter file with one more.
     void promptRecommend();
     // The path of the counter file in the data folder.
