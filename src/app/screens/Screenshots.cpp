@@ -163,6 +163,12 @@ void mixBackupStates() {
     BackupStatus::noteSuccessfulBackup(SampleDeals::kNow - 3 * 3600);
 }
 
+// The list with deals not backed up yet, each marked quietly after its shop's name.
+void listNotBackedUpScene(ScreenshotStage& stage) {
+    mixBackupStates();
+    stage.firstScreen().refreshViewData();
+}
+
 // The backup screen, opened from the icon of the list's title bar.
 void backupScene(ScreenshotStage& stage) {
     mixBackupStates();
@@ -200,6 +206,7 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("web-page"), webPageScene},
         {QStringLiteral("deal-cells"), dealCellsScene},
         {QStringLiteral("number-menu"), numberMenuScene},
+        {QStringLiteral("list-not-backed-up"), listNotBackedUpScene},
         {QStringLiteral("backup-screen"), backupScene},
         {QStringLiteral("restore-dialog"), restoreScene},
     };
