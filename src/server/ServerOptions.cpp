@@ -77,7 +77,16 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                                   QStringLiteral("normal (default): sync SQLite's log at "
                                                  "checkpoints; full: at every commit."),
                                   QStringLiteral("MODE"));
-    parser.addOptions({help, version, listen, port, db, latest, url, must, info, sync});
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+                                     QStringLiteral("Serve HTTPS with the PEM certificate chain "
+                                                    "in FILE (with --tls-key)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("The PEM private key of --tls-cert (RSA or "
+                                                   "EC, not encrypted)."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions(
+        {help, version, listen, port, db, latest, url, must, info, sync, tlsCert, tlsKey});
 
     if (!parser.parse(arguments)) return fail(message, parser.errorText());
     if (parser.isSet(help)) {
@@ -114,6 +123,11 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
         return fail(message, QStringLiteral("--sqlite-sync: normal or full, not ") + syncMode);
     }
     result.sqliteFullSync = syncMode == u"full";
+    result.tlsCertificate = setting(parser, tlsCert, "VIDI_SERVER_TLS_CERT", QString());
+    result.tlsKey = setting(parser, tlsKey, "VIDI_SERVER_TLS_KEY", QString());
+    if (result.tlsCertificate.isEmpty() != result.tlsKey.isEmpty()) {
+        return fail(message, QStringLiteral("--tls-cert and --tls-key go together"));
+    }
 
     ServiceSettings& service = result.service;
     service.latestVersion =

@@ -18,12 +18,16 @@
 //   --must-update         VIDI_SERVER_MUST_UPDATE=1    off
 //   --update-info TEXT    VIDI_SERVER_UPDATE_INFO      (empty)
 //   --sqlite-sync MODE    VIDI_SERVER_SQLITE_SYNC      normal (or full)
+//   --tls-cert FILE       VIDI_SERVER_TLS_CERT         (none: plain HTTP); with --tls-key
+//   --tls-key FILE        VIDI_SERVER_TLS_KEY          (none)
 // and VIDI_SERVER_TEST_STALL_ADDSMS=1, a testing aid (ServiceSettings::stallUploads).
 struct ServerOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = 8080;
     QString database;  // as given; DatabaseLocation::parse reads it
     bool sqliteFullSync = false;
+    QString tlsCertificate;  // PEM certificate chain; empty: plain HTTP
+    QString tlsKey;          // PEM private key; given exactly when tlsCertificate is
     ServiceSettings service;
 
     enum class Outcome { Run, Help, Version, Error };

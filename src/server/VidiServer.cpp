@@ -4,12 +4,15 @@
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
 
 #include <string>
 
 #include "platform/Log.h"
+#include "server/ConnectionGuard.h"
 #include "server/GuardedTcpServer.h"
 
 namespace {
@@ -86,7 +89,12 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
 VidiServer::VidiServer(BackupService& service, QObject* parent)
     : QAbstractHttpServer(parent), service_(service) {}
 
+void VidiServer::setTls(const QSslConfiguration& configuration) {
+    tls_ = configuration;
+}
+
 quint16 VidiServer::start(const QHostAddress& address, quint16 port, QString* error) {
+    if (tls_) return startTls(address, port, error);
     const ServiceSettings& limits = service_.settings();
     auto* tcpServer = new GuardedTcpServer(
         limits.maxBodyBytes, limits.maxHeadBytes,
@@ -98,6 +106,29 @@ quint16 VidiServer::start(const QHostAddress& address, quint16 port, QString* er
     }
     bind(tcpServer);
     return tcpServer->serverPort();
+}
+
+quint16 VidiServer::startTls(const QHostAddress& address, quint16 port, QString* error) {
+    const ServiceSettings& limits = service_.settings();
+    auto* sslServer = new QSslServer(this);
+    sslServer->setSslConfiguration(*tls_);
+    sslServer->setHandshakeTimeout(kHandshakeTimeoutMs);
+    const ConnectionGuard::Refusal refusal = [this](const QByteArray& head) {
+        return refuseOversized(head);
+    };
+    // The same limits as plain HTTP, on the decrypted bytes, from the first of them.
+    connect(sslServer, &QSslServer::startedEncryptionHandshake, this,
+            [limits, refusal](QSslSocket* socket) {
+                socket->setReadBufferSize(limits.maxHeadBytes + limits.maxBodyBytes + 4096);
+                new ConnectionGuard(socket, limits.maxBodyBytes, limits.maxHeadBytes, refusal);
+            });
+    if (!sslServer->listen(address, port)) {
+        *error = sslServer->errorString();
+        delete sslServer;
+        return 0;
+    }
+    bind(sslServer);
+    return sslServer->serverPort();
 }
 
 bool VidiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -2,7 +2,10 @@
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QString>
+
+#include <optional>
 
 #include "server/BackupService.h"
 
@@ -28,12 +31,20 @@ public:
     // with the reason in *error.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
 
+    // Serves HTTPS with this configuration (loadTlsFiles) from the next start() on. Every
+    // connection gets the same guard and limits as plain HTTP once its handshake has begun;
+    // a handshake must end within kHandshakeTimeoutMs.
+    void setTls(const QSslConfiguration& configuration);
+    static constexpr int kHandshakeTimeoutMs = 10000;
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
     QByteArray refuseOversized(const QByteArray& head);
+    quint16 startTls(const QHostAddress& address, quint16 port, QString* error);
 
     BackupService& service_;
+    std::optional<QSslConfiguration> tls_;
 };

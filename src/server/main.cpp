@@ -10,6 +10,7 @@
 #include "server/BackupStore.h"
 #include "server/DatabaseLocation.h"
 #include "server/ServerOptions.h"
+#include "server/TlsFiles.h"
 #include "server/VidiServer.h"
 
 namespace {
@@ -57,6 +58,12 @@ int main(int argc, char* argv[]) {
     }
     BackupService service(store, options.service);
     VidiServer server(service);
+    if (!options.tlsCertificate.isEmpty()) {
+        const std::optional<QSslConfiguration> tls =
+            loadTlsFiles(options.tlsCertificate, options.tlsKey, &message);
+        if (!tls) return printTo(stderr, QStringLiteral("vidi-server: TLS: %1\n").arg(message), 2);
+        server.setTls(*tls);
+    }
     const quint16 port = server.start(options.address, options.port, &message);
     if (port == 0) {
         return printTo(stderr,
@@ -67,7 +74,9 @@ int main(int argc, char* argv[]) {
                        1);
     }
     // Tests and scripts read the port from this line.
-    platform::log(QStringLiteral("vidi-server: listening on http://%1:%2 with %3")
+    platform::log(QStringLiteral("vidi-server: listening on %1://%2:%3 with %4")
+                      .arg(options.tlsCertificate.isEmpty() ? QStringLiteral("http")
+                                                            : QStringLiteral("https"))
                       .arg(hostForUrl(options.address))
                       .arg(port)
                       .arg(location->description())
