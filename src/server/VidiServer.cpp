@@ -1,5 +1,6 @@
 #include "server/VidiServer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
@@ -58,7 +59,7 @@ QByteArray jsonOf(const ServiceAnswer& answer) {
 }
 
 // One line per request. Only texts the service has checked go in: the method's name, a
-// known action and a well-formed sn.
+// known action and the tag of a well-formed sn (the sn itself is a device's only key).
 void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedNs) {
     std::string line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
     line += ' ';
@@ -66,7 +67,7 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
     line += ' ';
     line += answer.action.isEmpty() ? "-" : answer.action.toStdString();
     line += " sn=";
-    line += answer.sn.isEmpty() ? "-" : answer.sn.toStdString();
+    line += answer.sn.isEmpty() ? "-" : VidiServer::deviceTag(answer.sn).toStdString();
     line += ' ';
     if (answer.withheld) {
         line += "withheld ok";
@@ -85,6 +86,12 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
 }
 
 }  // namespace
+
+QString VidiServer::deviceTag(const QString& sn) {
+    return u'#' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+}
 
 VidiServer::VidiServer(BackupService& service, QObject* parent)
     : QAbstractHttpServer(parent), service_(service) {}

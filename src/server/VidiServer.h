@@ -14,9 +14,9 @@
 // with a matching status (200 for "ok"; 400, 404, 405, 413 or 500 for "err"). Requests
 // larger than the limits are refused before they are read (ConnectionGuard).
 //
-// Each request writes one line to the log (platform::log): time, method, action, sn,
-// status, result with its errtype, and the time taken. Query values other than the action
-// and a well-formed sn, and the deals' texts, are never logged.
+// Each request writes one line to the log (platform::log): time, method, action, the tag of
+// sn (deviceTag), status, result with its errtype, and the time taken. The sn itself (the
+// key to a device's backup), other query values and the deals' texts are never logged.
 //
 // Built on QAbstractHttpServer rather than QHttpServer's router: one address serves every
 // action, and the stall hook needs to leave a request without an answer. Runs on the thread
@@ -30,6 +30,10 @@ public:
     // Starts listening on address:port (0: a free port chosen by the system). The port, or 0
     // with the reason in *error.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
+
+    // How the log names a device: "#" and the first 12 hexadecimal digits of the SHA-256 of
+    // its sn, enough to follow one device through the log without the key to its backup.
+    static QString deviceTag(const QString& sn);
 
     // Serves HTTPS with this configuration (loadTlsFiles) from the next start() on. Every
     // connection gets the same guard and limits as plain HTTP once its handshake has begun;

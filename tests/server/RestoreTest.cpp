@@ -72,9 +72,8 @@ TEST_P(RestoreTest, ANewDeviceGetsTheBackupMergedWithItsOwnDeals) {
 
     testsupport::LogCapture log;
     const BackupRestore::Result result = restore(code);
-    // The code is the backup's only key: the app never writes it to its log.
+    // The code is the backup's only key: neither the app nor the server logs it.
     for (const std::string& line : log.lines()) {
-        if (line.find("sn=") != std::string::npos) continue;  // the server's own log line
         EXPECT_EQ(line.find(code.toStdString()), std::string::npos) << line;
     }
     ASSERT_EQ(result.failure, BackupRestore::Failure::None) << result.message.toStdString();
