@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"
+#include "server/CommitQueue.h"
 #include "server/VidiServer.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ConnectionHandler.h"
@@ -71,11 +72,21 @@ void BM_RestoreTenThousandDeals(benchmark::State& state) {
     QString error;
     const std::optional<DatabaseLocation> location =
         DatabaseLocation::parse(serverFolder.filePath(QStringLiteral("server.sqlite")), &error);
-    BackupStore backup;
-    if (!location || !backup.open(*location, {}, &error)) std::abort();
-    fillBackup(backup);
-    BackupService service(backup, ServiceSettings{});
-    VidiServer server(service);
+    if (!location) std::abort();
+    {
+        BackupStore backup;  // filled before the server opens the file
+        if (!backup.open(*location, {}, &error)) std::abort();
+        fillBackup(backup);
+    }
+    const ServiceSettings settings;
+    CommitQueue queue;
+    bool refused = false;
+    if (!queue.start(*location, {}, settings.databaseConnections,
+                     std::chrono::microseconds(settings.groupWaitUs), &error, &refused)) {
+        std::abort();
+    }
+    BackupService service(settings);
+    VidiServer server(service, queue);
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &error);
     if (port == 0) std::abort();
 

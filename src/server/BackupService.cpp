@@ -36,6 +36,10 @@ int statusFor(ErrorType error) {
             return 405;
         case ErrorType::StorageFailure:
             return 500;
+        case ErrorType::RequestTimeout:
+            return 408;
+        case ErrorType::TooManyConnections:
+            return 503;
         default:
             return 400;
     }
@@ -114,8 +118,8 @@ nlohmann::ordered_json recordJson(const BackupStore::Record& record) {
 
 }  // namespace
 
-BackupService::BackupService(BackupStore& store, ServiceSettings settings, Clock clock)
-    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
+BackupService::BackupService(ServiceSettings settings, Clock clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return QDateTime::currentSecsSinceEpoch(); };
 }
 
@@ -144,19 +148,19 @@ std::optional<ErrorType> BackupService::identify(const ServiceRequest& request,
     return std::nullopt;
 }
 
-ServiceAnswer BackupService::handle(const ServiceRequest& request) {
+BackupService::Prepared BackupService::prepare(const ServiceRequest& request) const {
     ServiceAnswer answer;
     if (const std::optional<ErrorType> error = identify(request, answer)) {
-        return refuse(std::move(answer), *error);
+        return {refuse(std::move(answer), *error), {}};
     }
     if (request.headBytes > settings_.maxHeadBytes) {
-        return refuse(std::move(answer), ErrorType::BodyTooLarge);
+        return {refuse(std::move(answer), ErrorType::BodyTooLarge), {}};
     }
     BackupStore::Device device{answer.sn, {}, {}, {}};
     if (!readText(request.query, QStringLiteral("ver"), kMaxVersionLength, &device.ver) ||
         !readText(request.query, QStringLiteral("os"), kMaxVersionLength, &device.os) ||
         !readText(request.query, QStringLiteral("src"), kMaxVersionLength, &device.src)) {
-        return refuse(std::move(answer), ErrorType::InvalidQueryValue);
+        return {refuse(std::move(answer), ErrorType::InvalidQueryValue), {}};
     }
     if (answer.action == u"active") return activate(std::move(answer), request, device);
     if (answer.action == u"addsms") return addDeals(std::move(answer), request, device);
@@ -164,108 +168,128 @@ ServiceAnswer BackupService::handle(const ServiceRequest& request) {
     return changeState(std::move(answer), request, device);
 }
 
-ServiceAnswer BackupService::storageFailure(ServiceAnswer answer) const {
-    answer.detail = store_.lastError();
+ServiceAnswer BackupService::storageFailure(ServiceAnswer answer, const QString& detail) {
+    answer.detail = detail;
+    answer.withheld = false;
     return refuse(std::move(answer), ErrorType::StorageFailure);
 }
 
-ServiceAnswer BackupService::refuseTooLarge(const ServiceRequest& request) const {
+ServiceAnswer BackupService::refuseEarly(const ServiceRequest& request, ErrorType error) const {
     ServiceAnswer answer;
     identify(request, answer);
-    return refuse(std::move(answer), ErrorType::BodyTooLarge);
+    return refuse(std::move(answer), error);
 }
 
-ServiceAnswer BackupService::activate(ServiceAnswer answer, const ServiceRequest& request,
-                                      const BackupStore::Device& device) {
+BackupService::Prepared BackupService::activate(ServiceAnswer answer, const ServiceRequest& request,
+                                                const BackupStore::Device& device) const {
     std::optional<QString> pushToken;
     if (!readText(request.query, QStringLiteral("pnid"), kMaxPushTokenLength, &pushToken)) {
-        return refuse(std::move(answer), ErrorType::InvalidQueryValue);
+        return {refuse(std::move(answer), ErrorType::InvalidQueryValue), {}};
     }
-    if (!store_.recordActivation(device, pushToken, clock_()))
-        return storageFailure(std::move(answer));
     answer = succeed(std::move(answer));
     answer.body["latestver"] = settings_.latestVersion.toStdString();
     answer.body["updateurl"] = settings_.updateUrl.toStdString();
     answer.body["mustupdate"] = settings_.mustUpdate ? "1" : "0";
     answer.body["updateinfo"] = settings_.updateInfo.toStdString();
-    return answer;
+    const qint64 now = clock_();
+    Write write = [answer, device, pushToken, now](BackupStore& store) {
+        if (!store.recordActivation(device, pushToken, now)) {
+            return storageFailure(answer, store.lastError());
+        }
+        return answer;
+    };
+    return {answer, std::move(write)};
 }
 
-ServiceAnswer BackupService::addDeals(ServiceAnswer answer, const ServiceRequest& request,
-                                      const BackupStore::Device& device) {
+BackupService::Prepared BackupService::addDeals(ServiceAnswer answer, const ServiceRequest& request,
+                                                const BackupStore::Device& device) const {
     if (request.body.size() > settings_.maxBodyBytes) {
-        return refuse(std::move(answer), ErrorType::BodyTooLarge);
+        return {refuse(std::move(answer), ErrorType::BodyTooLarge), {}};
     }
-    const UploadBody::Result upload = UploadBody::parse(request.body);
-    if (upload.error) return refuse(std::move(answer), *upload.error);
+    UploadBody::Result upload = UploadBody::parse(request.body);
+    if (upload.error) return {refuse(std::move(answer), *upload.error), {}};
 
-    const std::optional<std::vector<qint64>> ids =
-        store_.storeDeals(device, upload.entries, clock_());
-    if (!ids) return storageFailure(std::move(answer));
-
-    answer = succeed(std::move(answer));
-    auto list = nlohmann::ordered_json::array();
-    for (const qint64 id : *ids) list.push_back({{"id", std::to_string(id)}});
-    answer.body["ids"] = std::move(list);
-    answer.withheld = settings_.stallUploads;
-    return answer;
+    const qint64 now = clock_();
+    const bool withhold = settings_.stallUploads;
+    Write write = [answer, device, entries = std::move(upload.entries), now,
+                   withhold](BackupStore& store) {
+        const std::optional<std::vector<qint64>> ids = store.storeDeals(device, entries, now);
+        if (!ids) return storageFailure(answer, store.lastError());
+        ServiceAnswer stored = succeed(answer);
+        auto list = nlohmann::ordered_json::array();
+        for (const qint64 id : *ids) list.push_back({{"id", std::to_string(id)}});
+        stored.body["ids"] = std::move(list);
+        stored.withheld = withhold;
+        return stored;
+    };
+    return {answer, std::move(write)};
 }
 
-ServiceAnswer BackupService::changeState(ServiceAnswer answer, const ServiceRequest& request,
-                                         const BackupStore::Device& device) {
+BackupService::Prepared BackupService::changeState(ServiceAnswer answer,
+                                                   const ServiceRequest& request,
+                                                   const BackupStore::Device& device) const {
     bool repeated = false;
     const std::optional<QString> id = single(request.query, QStringLiteral("id"), &repeated);
     if (repeated || !id || !kRecordPattern.match(*id).hasMatch() || id->toLongLong() <= 0) {
-        return refuse(std::move(answer), ErrorType::UnknownRecord);
+        return {refuse(std::move(answer), ErrorType::UnknownRecord), {}};
     }
     const std::optional<QString> stateText =
         single(request.query, QStringLiteral("state"), &repeated);
     if (repeated || !stateText || !kStatePattern.match(*stateText).hasMatch()) {
-        return refuse(std::move(answer), ErrorType::InvalidState);
+        return {refuse(std::move(answer), ErrorType::InvalidState), {}};
     }
     const int state = stateText->toInt();
     const bool allowed =
         answer.action == u"usesms" ? isOneOf(state, kUseStates) : isOneOf(state, kAllStates);
-    if (!allowed) return refuse(std::move(answer), ErrorType::InvalidState);
+    if (!allowed) return {refuse(std::move(answer), ErrorType::InvalidState), {}};
 
-    switch (store_.changeState(device.sn, id->toLongLong(), state, clock_())) {
-        case BackupStore::Change::Changed:
-            return succeed(std::move(answer));
-        case BackupStore::Change::NotFound:
-            return refuse(std::move(answer), ErrorType::UnknownRecord);
-        case BackupStore::Change::Failed:
-            break;
-    }
-    return refuse(std::move(answer), ErrorType::StorageFailure);
+    const qint64 now = clock_();
+    Write write = [answer, sn = device.sn, record = id->toLongLong(), state,
+                   now](BackupStore& store) {
+        switch (store.changeState(sn, record, state, now)) {
+            case BackupStore::Change::Changed:
+                return succeed(answer);
+            case BackupStore::Change::NotFound:
+                return refuse(answer, ErrorType::UnknownRecord);
+            case BackupStore::Change::Failed:
+                break;
+        }
+        return storageFailure(answer, store.lastError());
+    };
+    return {answer, std::move(write)};
 }
 
-ServiceAnswer BackupService::listDeals(ServiceAnswer answer, const ServiceRequest& request,
-                                       const BackupStore::Device& device) {
+BackupService::Prepared BackupService::listDeals(ServiceAnswer answer,
+                                                 const ServiceRequest& request,
+                                                 const BackupStore::Device& device) const {
     const int pageSize = std::max(1, settings_.maxPageRecords);
     const std::optional<qint64> limit =
         readNumber(request.query, QStringLiteral("limit"), 1, pageSize, pageSize);
     const std::optional<qint64> after = readNumber(request.query, QStringLiteral("after"), 0,
                                                    std::numeric_limits<qint64>::max(), 0);
-    if (!limit || !after) return refuse(std::move(answer), ErrorType::InvalidPage);
+    if (!limit || !after) return {refuse(std::move(answer), ErrorType::InvalidPage), {}};
 
-    // One more than the page, to know whether another page follows.
-    const std::optional<std::vector<BackupStore::Record>> records =
-        store_.listDeals(device.sn, *after, int(*limit) + 1);
-    if (!records) return storageFailure(std::move(answer));
-
-    auto list = nlohmann::ordered_json::array();
-    qint64 bytes = 0;
-    std::size_t taken = 0;
-    while (taken < records->size() && taken < std::size_t(*limit)) {
-        nlohmann::ordered_json json = recordJson((*records)[taken]);
-        bytes += qint64(
-            json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).size());
-        if (taken > 0 && bytes > settings_.maxPageBytes) break;
-        list.push_back(std::move(json));
-        ++taken;
-    }
-    answer = succeed(std::move(answer));
-    answer.body["records"] = std::move(list);
-    if (taken < records->size()) answer.body["next"] = std::to_string((*records)[taken - 1].id);
-    return answer;
+    Write read = [answer, sn = device.sn, after = *after, limit = int(*limit),
+                  maxBytes = settings_.maxPageBytes](BackupStore& store) {
+        // One more than the page, to know whether another page follows.
+        const std::optional<std::vector<BackupStore::Record>> records =
+            store.listDeals(sn, after, limit + 1);
+        if (!records) return storageFailure(answer, store.lastError());
+        auto list = nlohmann::ordered_json::array();
+        qint64 bytes = 0;
+        std::size_t taken = 0;
+        while (taken < records->size() && taken < std::size_t(limit)) {
+            nlohmann::ordered_json json = recordJson((*records)[taken]);
+            bytes += qint64(
+                json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).size());
+            if (taken > 0 && bytes > maxBytes) break;
+            list.push_back(std::move(json));
+            ++taken;
+        }
+        ServiceAnswer page = succeed(answer);
+        page.body["records"] = std::move(list);
+        if (taken < records->size()) page.body["next"] = std::to_string((*records)[taken - 1].id);
+        return page;
+    };
+    return {answer, std::move(read)};
 }

@@ -27,38 +27,59 @@
 // Every request carries "sn" (the device) and may carry "ver", "os" and "src". A request is
 // checked whole before anything is stored, so a refused request ("result": "err" with an
 // ErrorType) changes nothing. A device only reaches its own records.
+//
+// The service itself holds no database: prepare() checks a request and gives either its
+// answer or the write that answers it, which the caller runs on a store inside a transaction
+// (shared with other requests' writes) and sends only once that transaction is committed.
+// prepare() may be called from any thread.
 class BackupService {
 public:
     using Clock = std::function<qint64()>;  // seconds since 1970
 
-    // store must outlive the service. clock defaults to the system time.
-    BackupService(BackupStore& store, ServiceSettings settings, Clock clock = {});
+    // A write that gives the request's answer; when the store fails it answers errtype 9
+    // (isStorageFailure), and its transaction must then be rolled back.
+    using Write = std::function<ServiceAnswer(BackupStore& store)>;
 
-    ServiceAnswer handle(const ServiceRequest& request);
+    // A checked request: write is empty when answer is final (a refusal).
+    struct Prepared {
+        ServiceAnswer answer;
+        Write write;
+    };
+
+    // clock defaults to the system time.
+    explicit BackupService(ServiceSettings settings, Clock clock = {});
+
+    Prepared prepare(const ServiceRequest& request) const;
 
     const ServiceSettings& settings() const { return settings_; }
 
-    // The answer to a request refused for its size before its body was read: errtype 3,
-    // with the action and sn filled in as far as the query shows them (for the log).
-    ServiceAnswer refuseTooLarge(const ServiceRequest& request) const;
+    // The answer errtype 9 for the request that answer began, with the database's reason
+    // (for the log).
+    static ServiceAnswer storageFailure(ServiceAnswer answer, const QString& detail);
+    static bool isStorageFailure(const ServiceAnswer& answer) {
+        return answer.error == ErrorType::StorageFailure;
+    }
+
+    // A request refused before the service could read it whole: errtype 3 (too large), 12
+    // (not well-formed HTTP), 13 (too slow) or 14 (too many connections), with the action and
+    // sn filled in as far as the query shows them (for the log).
+    ServiceAnswer refuseEarly(const ServiceRequest& request, ErrorType error) const;
 
 private:
     // Checks the path, the action, the method and sn; fills in answer.action and answer.sn
     // as they are found valid. The first reason to refuse, if any.
     static std::optional<ErrorType> identify(const ServiceRequest& request, ServiceAnswer& answer);
 
-    ServiceAnswer storageFailure(ServiceAnswer answer) const;
-    ServiceAnswer activate(ServiceAnswer answer, const ServiceRequest& request,
-                           const BackupStore::Device& device);
-    ServiceAnswer addDeals(ServiceAnswer answer, const ServiceRequest& request,
-                           const BackupStore::Device& device);
-    ServiceAnswer changeState(ServiceAnswer answer, const ServiceRequest& request,
-                              const BackupStore::Device& device);
+    Prepared activate(ServiceAnswer answer, const ServiceRequest& request,
+                      const BackupStore::Device& device) const;
+    Prepared addDeals(ServiceAnswer answer, const ServiceRequest& request,
+                      const BackupStore::Device& device) const;
+    Prepared changeState(ServiceAnswer answer, const ServiceRequest& request,
+                         const BackupStore::Device& device) const;
+    // A read: its "write" only reads, and so changes nothing when its group is rolled back.
+    Prepared listDeals(ServiceAnswer answer, const ServiceRequest& request,
+                       const BackupStore::Device& device) const;
 
-    ServiceAnswer listDeals(ServiceAnswer answer, const ServiceRequest& request,
-                            const BackupStore::Device& device);
-
-    BackupStore& store_;
     const ServiceSettings settings_;
     Clock clock_;
 };

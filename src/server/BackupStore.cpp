@@ -2,12 +2,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Log.h"
 
@@ -122,6 +129,45 @@ QString describe(const QSqlError& error) {
     return text;
 }
 
+// The server's own tables; any other table means the database belongs to someone else.
+const QStringList kOwnTables = {QStringLiteral("schema_version"), QStringLiteral("devices"),
+                                QStringLiteral("deals")};
+
+// Makes the folders of path that are missing, each 0700, whatever the umask.
+bool makePrivateFolders(const QString& folder, QString* error) {
+    const QFileInfo info(folder);
+    if (info.exists()) return true;
+    if (!makePrivateFolders(info.absolutePath(), error)) return false;
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    if ((::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) ||
+        ::chmod(name.constData(), 0700) != 0) {
+        *error = QStringLiteral("cannot make the folder %1: %2")
+                     .arg(info.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+// Makes an SQLite file that does not exist yet, empty and 0600 (SQLite gives its journal files
+// the same mode). An existing file is left as it is.
+bool makePrivateFile(const QString& path, QString* error) {
+    if (!makePrivateFolders(QFileInfo(path).absolutePath(), error)) return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return true;
+        *error = QStringLiteral("cannot make the file %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!ok) *error = QStringLiteral("cannot make the file %1 private").arg(path);
+    return ok;
+}
+
+constexpr qsizetype kDeviceCacheSize = 100'000;
+
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("vidi-server-%1").arg(++counter);
@@ -139,7 +185,16 @@ BackupStore::~BackupStore() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-bool BackupStore::open(const DatabaseLocation& location, const Options& options, QString* error) {
+bool BackupStore::open(const DatabaseLocation& location, const Options& options, QString* error,
+                       bool* refused) {
+    bool refusedHere = false;
+    const bool opened = openChecked(location, options, error, &refusedHere);
+    if (refused) *refused = refusedHere;
+    return opened;
+}
+
+bool BackupStore::openChecked(const DatabaseLocation& location, const Options& options,
+                              QString* error, bool* refused) {
     db_ = QSqlDatabase::addDatabase(location.driverName(), connectionName_);
     if (!db_.isValid()) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed").arg(location.driverName());
@@ -148,11 +203,15 @@ bool BackupStore::open(const DatabaseLocation& location, const Options& options,
     location.configure(db_);
     const bool sqlite = location.engine() == DatabaseLocation::Engine::SQLite;
     if (sqlite) {
-        QDir().mkpath(QFileInfo(location.databaseName()).absolutePath());
+        if (!makePrivateFile(location.databaseName(), error)) return false;
         db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
     if (!db_.open()) {
         *error = db_.lastError().text();
+        return false;
+    }
+    if (sqlite && !checkIntegrity(location, error)) {
+        *refused = true;
         return false;
     }
     if (sqlite) {
@@ -170,7 +229,7 @@ bool BackupStore::open(const DatabaseLocation& location, const Options& options,
             return false;
         }
     }
-    if (!createOrUpdateSchema(location, error)) return false;
+    if (!createOrUpdateSchema(location, error, refused)) return false;
     if (!prepareStatements()) {
         *error = lastError_;
         return false;
@@ -178,8 +237,36 @@ bool BackupStore::open(const DatabaseLocation& location, const Options& options,
     return true;
 }
 
-bool BackupStore::createOrUpdateSchema(const DatabaseLocation& location, QString* error) {
+bool BackupStore::checkIntegrity(const DatabaseLocation& location, QString* error) {
+    // quick_check reads every page of the file (without matching indexes to tables): a file
+    // that is not SQLite, or is damaged anywhere, fails here before anything is written.
+    QSqlQuery check(db_);
+    QStringList problems;
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        problems << describe(check.lastError());
+    } else {
+        while (check.next()) problems << check.value(0).toString();
+        if (check.lastError().isValid()) problems << describe(check.lastError());
+    }
+    if (problems == QStringList{QStringLiteral("ok")}) return true;
+    *error = QStringLiteral("%1 is damaged or not an SQLite database (%2)")
+                 .arg(location.description(), problems.mid(0, 3).join(QLatin1String("; ")));
+    return false;
+}
+
+bool BackupStore::createOrUpdateSchema(const DatabaseLocation& location, QString* error,
+                                       bool* refused) {
     const QStringList tables = db_.tables();
+    QStringList foreign;
+    for (const QString& table : tables) {
+        if (!kOwnTables.contains(table)) foreign << table;
+    }
+    if (!foreign.isEmpty()) {
+        *refused = true;
+        *error = QStringLiteral("%1 holds other tables (%2): not a vidi-server database")
+                     .arg(location.description(), foreign.mid(0, 5).join(QLatin1String(", ")));
+        return false;
+    }
     int version = 0;
     QSqlQuery query(db_);
     if (tables.contains(QLatin1String("schema_version"))) {
@@ -190,6 +277,7 @@ bool BackupStore::createOrUpdateSchema(const DatabaseLocation& location, QString
         version = query.value(0).toInt();
     } else if (tables.contains(QLatin1String("devices")) ||
                tables.contains(QLatin1String("deals"))) {
+        *refused = true;
         *error = QStringLiteral(
                      "%1 holds tables named devices or deals but no schema version: "
                      "not a vidi-server database")
@@ -197,6 +285,7 @@ bool BackupStore::createOrUpdateSchema(const DatabaseLocation& location, QString
         return false;
     }
     if (version > kSchemaVersion) {
+        *refused = true;
         *error = QStringLiteral(
                      "%1 has schema version %2, written by a newer vidi-server "
                      "(this one knows up to %3)")
@@ -280,16 +369,15 @@ bool BackupStore::recordActivation(const Device& device, const std::optional<QSt
     activate_.addBindValue(orNull(device.src));
     activate_.addBindValue(qlonglong(now));
     activate_.addBindValue(qlonglong(now));
-    if (!activate_.exec()) {
-        fail(activate_);
-        reconnectIfLost();
-        return false;
-    }
+    if (!activate_.exec()) return fail(activate_);
     activate_.finish();
     return true;
 }
 
 std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {
+    if (const auto known = knownDevices_.constFind(device.sn); known != knownDevices_.cend()) {
+        return *known;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         findDevice_.addBindValue(device.sn);
         if (!findDevice_.exec()) {
@@ -299,6 +387,7 @@ std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {
         if (findDevice_.next()) {
             const qint64 id = findDevice_.value(0).toLongLong();
             findDevice_.finish();
+            devicesInTransaction_.insert(device.sn, id);
             return id;
         }
         findDevice_.finish();
@@ -321,18 +410,43 @@ std::optional<qint64> BackupStore::deviceId(const Device& device, qint64 now) {
     return std::nullopt;
 }
 
+bool BackupStore::begin() {
+    if (db_.transaction()) return true;
+    // A connection that was cut (PostgreSQL restarted) is noticed here, before anything of
+    // the group was done: connect again and begin once more.
+    lastError_ = describe(db_.lastError());
+    reconnectIfLost();
+    if (db_.transaction()) return true;
+    lastError_ = describe(db_.lastError());
+    return false;
+}
+
+bool BackupStore::commit() {
+    if (db_.commit()) {
+        // Bounded: a server with more devices than this looks the rest up.
+        if (knownDevices_.size() + devicesInTransaction_.size() > kDeviceCacheSize) {
+            knownDevices_.clear();
+        }
+        knownDevices_.insert(devicesInTransaction_);
+        devicesInTransaction_.clear();
+        return true;
+    }
+    lastError_ = describe(db_.lastError());
+    rollback();
+    return false;
+}
+
+void BackupStore::rollback() {
+    devicesInTransaction_.clear();
+    db_.rollback();
+    reconnectIfLost();
+}
+
 std::optional<std::vector<qint64>> BackupStore::storeDeals(const Device& device,
                                                            const std::vector<UploadEntry>& deals,
                                                            qint64 now) {
-    if (!db_.transaction()) {
-        lastError_ = describe(db_.lastError());
-        reconnectIfLost();
-        return std::nullopt;
-    }
     const auto abandon = [this]() -> std::optional<std::vector<qint64>> {
         upsertDeal_.finish();
-        db_.rollback();
-        reconnectIfLost();
         return std::nullopt;
     };
     const std::optional<qint64> device_id = deviceId(device, now);
@@ -359,10 +473,6 @@ std::optional<std::vector<qint64>> BackupStore::storeDeals(const Device& device,
         ids.push_back(upsertDeal_.value(0).toLongLong());
         upsertDeal_.finish();
     }
-    if (!db_.commit()) {
-        lastError_ = describe(db_.lastError());
-        return abandon();
-    }
     return ids;
 }
 
@@ -376,7 +486,6 @@ BackupStore::Change BackupStore::changeState(const QString& sn, qint64 id, int s
     changeState_.addBindValue(sn);
     if (!changeState_.exec()) {
         fail(changeState_);
-        reconnectIfLost();
         return Change::Failed;
     }
     const int rows = changeState_.numRowsAffected();

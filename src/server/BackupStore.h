@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -66,23 +67,35 @@ public:
     BackupStore(const BackupStore&) = delete;
     BackupStore& operator=(const BackupStore&) = delete;
 
-    // Connects, creates or updates the schema and prepares the statements. False with a
-    // reason in *error when the database cannot be reached, is not one of ours, or was
-    // written by a newer server. A store is opened once.
-    bool open(const DatabaseLocation& location, const Options& options, QString* error);
+    // Connects, checks the database, creates or updates the schema and prepares the
+    // statements. False with a reason in *error when the database cannot be reached, or when
+    // it is refused: an SQLite file that is damaged (quick_check) or not SQLite at all, a
+    // database holding tables that are not the server's, or one written by a newer server.
+    // *refused (when given) tells the two apart. A refused database is left as it was. A new
+    // SQLite file is made private (0600) in folders made private (0700), whatever the umask.
+    // A store is opened once.
+    bool open(const DatabaseLocation& location, const Options& options, QString* error,
+              bool* refused = nullptr);
+
+    // The transaction that a group of requests shares. begin() connects again first when
+    // the connection was lost. The operations below run inside it
+    // when one is open (else each statement commits alone). False when the database failed
+    // (lastError() says why); a failed begin or commit leaves no transaction open.
+    bool begin();
+    bool commit();
+    void rollback();
 
     // Records an activation: the device (made when new) with its push token (null when the
     // app has none) and versions, and the time. False when the database failed.
     bool recordActivation(const Device& device, const std::optional<QString>& pushToken,
                           qint64 now);
 
-    // Stores the deals for the device (made when new) in one transaction and gives their ids
-    // in order. A deal is the device's record with the same message text when there is one:
-    // its fields are replaced by the upload's (absent ones become null) and it keeps its id;
-    // otherwise a new record. The upload carries no state; a deal with a "usetime" is put in
-    // the used state, a used deal uploaded without one goes back to active, and any other
-    // state is kept (a new record starts active). Null when the database failed, and then
-    // nothing was changed.
+    // Stores the deals for the device (made when new) and gives their ids in order. A deal is the
+    // device's record with the same message text when there is one: its fields are replaced by the
+    // upload's (absent ones become null) and it keeps its id; otherwise a new record. The upload
+    // carries no state; a deal with a "usetime" is put in the used state, a used deal uploaded
+    // without one goes back to active, and any other state is kept (a new record starts active).
+    // Null when the database failed; the caller then rolls its transaction back.
     std::optional<std::vector<qint64>> storeDeals(const Device& device,
                                                   const std::vector<UploadEntry>& deals,
                                                   qint64 now);
@@ -106,10 +119,18 @@ private:
     bool prepareStatements();
     void dropStatements();
     void reconnectIfLost();
-    bool createOrUpdateSchema(const DatabaseLocation& location, QString* error);
+    bool openChecked(const DatabaseLocation& location, const Options& options, QString* error,
+                     bool* refused);
+    bool checkIntegrity(const DatabaseLocation& location, QString* error);
+    bool createOrUpdateSchema(const DatabaseLocation& location, QString* error, bool* refused);
     std::optional<qint64> deviceId(const Device& device, qint64 now);
     std::optional<std::vector<Record>> readDeals(const QString& sn, qint64 after, int limit);
     bool fail(const QSqlQuery& query);
+
+    // Device ids by sn: a device is never removed, so once its row is committed its id holds.
+    // Ids met inside a transaction join the cache only when it commits.
+    QHash<QString, qint64> knownDevices_;
+    QHash<QString, qint64> devicesInTransaction_;
 
     QString connectionName_;
     QSqlDatabase db_;

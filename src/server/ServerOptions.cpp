@@ -2,6 +2,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 #include "server/DatabaseLocation.h"
 
@@ -15,11 +19,18 @@ const char kDescription[] =
 const char kMoreHelp[] =
     "\nEnvironment: VIDI_SERVER_LISTEN, VIDI_SERVER_PORT, VIDI_SERVER_DB,\n"
     "VIDI_SERVER_LATEST_VERSION, VIDI_SERVER_UPDATE_URL, VIDI_SERVER_MUST_UPDATE (1 or 0),\n"
-    "VIDI_SERVER_UPDATE_INFO, VIDI_SERVER_SQLITE_SYNC.\n"
+    "VIDI_SERVER_UPDATE_INFO, VIDI_SERVER_SQLITE_SYNC, VIDI_SERVER_WORKERS,\n"
+    "VIDI_SERVER_DB_CONNECTIONS, "
+    "VIDI_SERVER_GROUP_WAIT_MS, VIDI_SERVER_HEAD_TIMEOUT, VIDI_SERVER_BODY_TIMEOUT,\n"
+    "VIDI_SERVER_MAX_CONNECTIONS.\n"
     "\n"
     "Database locations:\n"
     "  PATH                                    an SQLite file (made when missing)\n"
     "  postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME[?host=SOCKET_DIR&sslmode=MODE]\n"
+    "\n"
+    "Exit status: 2 for a usage error, 1 when the database cannot be reached or the port\n"
+    "cannot be taken, 3 when the database is refused (damaged, holding other tables, or\n"
+    "written by a newer vidi-server) and left untouched.\n"
     "\n"
     "Point the app or vidi-cli at the server with --service http://ADDRESS:PORT.\n"
     "Each request writes one line to standard error. See the README for the errtype list.\n";
@@ -35,6 +46,19 @@ QString setting(const QCommandLineParser& parser, const QCommandLineOption& opti
 ServerOptions::Outcome fail(QString* message, const QString& text) {
     *message = text;
     return ServerOptions::Outcome::Error;
+}
+
+// A number from low to high; null when the text is not one.
+std::optional<double> number(const QString& text, double low, double high) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// Two threads on a small machine, one per core on a big one, up to 16.
+int defaultWorkers() {
+    return std::clamp(QThread::idealThreadCount(), 2, 16);
 }
 
 }  // namespace
@@ -77,16 +101,38 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                                   QStringLiteral("normal (default): sync SQLite's log at "
                                                  "checkpoints; full: at every commit."),
                                   QStringLiteral("MODE"));
-    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
-                                     QStringLiteral("Serve HTTPS with the PEM certificate chain "
-                                                    "in FILE (with --tls-key)."),
-                                     QStringLiteral("FILE"));
-    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
-                                    QStringLiteral("The PEM private key of --tls-cert (RSA or "
-                                                   "EC, not encrypted)."),
-                                    QStringLiteral("FILE"));
-    parser.addOptions(
-        {help, version, listen, port, db, latest, url, must, info, sync, tlsCert, tlsKey});
+    const QCommandLineOption workers(
+        QStringLiteral("workers"),
+        QStringLiteral("Threads that read and answer requests (default %1 here: the cores, "
+                       "2 to 16).")
+            .arg(defaultWorkers()),
+        QStringLiteral("N"));
+    const QCommandLineOption connections(
+        QStringLiteral("db-connections"),
+        QStringLiteral("PostgreSQL connections that write, each committing its own groups "
+                       "(default 8; SQLite always writes through one)."),
+        QStringLiteral("N"));
+    const QCommandLineOption groupWait(
+        QStringLiteral("group-wait"),
+        QStringLiteral("Longest wait, in milliseconds, for more writes to join a commit "
+                       "(default 0: commit what is waiting)."),
+        QStringLiteral("MS"));
+    const QCommandLineOption headTimeout(
+        QStringLiteral("head-timeout"),
+        QStringLiteral("Seconds for a request's line and headers to arrive (default 10)."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption bodyTimeout(
+        QStringLiteral("body-timeout"),
+        QStringLiteral("Seconds for a request's body to arrive after its head, and for the "
+                       "client to take the answer (default 60)."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Open connections at most (default 1000, lowered to fit the "
+                       "descriptor limit)."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, listen, port, db, latest, url, must, info, sync, workers,
+                       connections, groupWait, headTimeout, bodyTimeout, maxConnections});
 
     if (!parser.parse(arguments)) return fail(message, parser.errorText());
     if (parser.isSet(help)) {
@@ -123,11 +169,6 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
         return fail(message, QStringLiteral("--sqlite-sync: normal or full, not ") + syncMode);
     }
     result.sqliteFullSync = syncMode == u"full";
-    result.tlsCertificate = setting(parser, tlsCert, "VIDI_SERVER_TLS_CERT", QString());
-    result.tlsKey = setting(parser, tlsKey, "VIDI_SERVER_TLS_KEY", QString());
-    if (result.tlsCertificate.isEmpty() != result.tlsKey.isEmpty()) {
-        return fail(message, QStringLiteral("--tls-cert and --tls-key go together"));
-    }
 
     ServiceSettings& service = result.service;
     service.latestVersion =
@@ -137,6 +178,56 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
         parser.isSet(must) || qEnvironmentVariable("VIDI_SERVER_MUST_UPDATE") == u"1";
     service.updateInfo = setting(parser, info, "VIDI_SERVER_UPDATE_INFO", QString());
     service.stallUploads = qEnvironmentVariable("VIDI_SERVER_TEST_STALL_ADDSMS") == u"1";
+
+    const QString workersText =
+        setting(parser, workers, "VIDI_SERVER_WORKERS", QString::number(defaultWorkers()));
+    const std::optional<double> workerCount = number(workersText, 1, 256);
+    if (!workerCount || *workerCount != std::floor(*workerCount)) {
+        return fail(message,
+                    QStringLiteral("--workers: a whole number from 1 to 256, not ") + workersText);
+    }
+    service.workers = int(*workerCount);
+    const QString connectionText =
+        setting(parser, connections, "VIDI_SERVER_DB_CONNECTIONS", QStringLiteral("8"));
+    const std::optional<double> connectionCount = number(connectionText, 1, 256);
+    if (!connectionCount || *connectionCount != std::floor(*connectionCount)) {
+        return fail(message,
+                    QStringLiteral("--db-connections: a whole number from 1 to 256, not ") +
+                        connectionText);
+    }
+    service.databaseConnections = int(*connectionCount);
+    const QString waitText =
+        setting(parser, groupWait, "VIDI_SERVER_GROUP_WAIT_MS", QStringLiteral("0"));
+    const std::optional<double> wait = number(waitText, 0, 1000);
+    if (!wait) {
+        return fail(message,
+                    QStringLiteral("--group-wait: milliseconds from 0 to 1000, not ") + waitText);
+    }
+    service.groupWaitUs = qint64(std::llround(*wait * 1000));
+    const QString headText =
+        setting(parser, headTimeout, "VIDI_SERVER_HEAD_TIMEOUT", QStringLiteral("10"));
+    const QString bodyText =
+        setting(parser, bodyTimeout, "VIDI_SERVER_BODY_TIMEOUT", QStringLiteral("60"));
+    const std::optional<double> head = number(headText, 0.01, 3600);
+    const std::optional<double> body = number(bodyText, 0.01, 3600);
+    if (!head) {
+        return fail(message,
+                    QStringLiteral("--head-timeout: seconds from 0.01 to 3600, not ") + headText);
+    }
+    if (!body) {
+        return fail(message,
+                    QStringLiteral("--body-timeout: seconds from 0.01 to 3600, not ") + bodyText);
+    }
+    service.headTimeoutMs = qint64(std::llround(*head * 1000));
+    service.bodyTimeoutMs = qint64(std::llround(*body * 1000));
+    const QString connectionsText =
+        setting(parser, maxConnections, "VIDI_SERVER_MAX_CONNECTIONS", QStringLiteral("1000"));
+    const std::optional<double> openConnections = number(connectionsText, 1, 1 << 20);
+    if (!openConnections || *openConnections != std::floor(*openConnections)) {
+        return fail(message, QStringLiteral("--max-connections: a whole number from 1, not ") +
+                                 connectionsText);
+    }
+    service.maxConnections = int(*openConnections);
 
     *options = result;
     return Outcome::Run;

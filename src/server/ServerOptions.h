@@ -18,16 +18,18 @@
 //   --must-update         VIDI_SERVER_MUST_UPDATE=1    off
 //   --update-info TEXT    VIDI_SERVER_UPDATE_INFO      (empty)
 //   --sqlite-sync MODE    VIDI_SERVER_SQLITE_SYNC      normal (or full)
-//   --tls-cert FILE       VIDI_SERVER_TLS_CERT         (none: plain HTTP); with --tls-key
-//   --tls-key FILE        VIDI_SERVER_TLS_KEY          (none)
+//   --workers N           VIDI_SERVER_WORKERS          the cores, 2 to 16
+//   --db-connections N    VIDI_SERVER_DB_CONNECTIONS   8 (PostgreSQL; SQLite uses 1)
+//   --group-wait MS       VIDI_SERVER_GROUP_WAIT_MS    0
+//   --head-timeout S      VIDI_SERVER_HEAD_TIMEOUT     10
+//   --body-timeout S      VIDI_SERVER_BODY_TIMEOUT     60
+//   --max-connections N   VIDI_SERVER_MAX_CONNECTIONS  1000
 // and VIDI_SERVER_TEST_STALL_ADDSMS=1, a testing aid (ServiceSettings::stallUploads).
 struct ServerOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = 8080;
     QString database;  // as given; DatabaseLocation::parse reads it
     bool sqliteFullSync = false;
-    QString tlsCertificate;  // PEM certificate chain; empty: plain HTTP
-    QString tlsKey;          // PEM private key; given exactly when tlsCertificate is
     ServiceSettings service;
 
     enum class Outcome { Run, Help, Version, Error };

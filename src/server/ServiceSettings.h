@@ -23,6 +23,25 @@ struct ServiceSettings {
     int maxPageRecords = 500;
     qint64 maxPageBytes = 1024 * 1024;
 
+    // Time limits of a request, as deadlines: its request line and headers must arrive within
+    // headTimeoutMs of the server waiting for them (an idle keep-alive connection is closed
+    // then), its body within bodyTimeoutMs after its head, and its answer must be taken within
+    // bodyTimeoutMs.
+    qint64 headTimeoutMs = 10'000;
+    qint64 bodyTimeoutMs = 60'000;
+    // Open connections at most; more are answered errtype 14 and closed at once. The server
+    // lowers it to what its descriptor limit leaves room for.
+    int maxConnections = 1000;
+
+    // Threads that read and answer requests.
+    int workers = 2;
+    // PostgreSQL connections that write, each committing its own groups: more of them keep
+    // more commits in flight while each waits for its WAL flush. SQLite always writes
+    // through one connection.
+    int databaseConnections = 8;
+    // How long a writer waits for more writes to join a group before committing it.
+    qint64 groupWaitUs = 0;
+
     // A testing aid, never for production: addsms stores the deals and then withholds its
     // answer, as if the server died between the two (environment VIDI_SERVER_TEST_STALL_ADDSMS).
     bool stallUploads = false;

@@ -1,54 +1,47 @@
 #pragma once
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
-#include <QSslConfiguration>
 #include <QString>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 #include "server/BackupService.h"
+#include "server/CommitQueue.h"
+#include "server/HttpWorker.h"
 
-// The HTTP face of the backup service, on Qt HttpServer: every request goes to
-// BackupService, and its answer is sent as UTF-8 JSON ("Content-Type: application/json")
-// with a matching status (200 for "ok"; 400, 404, 405, 413 or 500 for "err"). Requests
-// larger than the limits are refused before they are read (ConnectionGuard).
+// The HTTP face of the backup service: one listening socket and a few HttpWorker threads
+// behind it. Each request goes to BackupService; writes are committed in groups by the
+// CommitQueue, and every answer is sent as UTF-8 JSON ("Content-Type: application/json")
+// with a matching status (200 for "ok"; 400, 404, 405, 408, 413, 500 or 503 for "err") only
+// once it is final. The limits and time-outs are the service's settings (ServiceSettings).
 //
 // Each request writes one line to the log (platform::log): time, method, action, the tag of
 // sn (deviceTag), status, result with its errtype, and the time taken. The sn itself (the
 // key to a device's backup), other query values and the deals' texts are never logged.
-//
-// Built on QAbstractHttpServer rather than QHttpServer's router: one address serves every
-// action, and the stall hook needs to leave a request without an answer. Runs on the thread
-// that made it, the same as the store's.
-class VidiServer : public QAbstractHttpServer {
-    Q_OBJECT
+class VidiServer {
 public:
-    // service must outlive the server; its settings give the size limits.
-    explicit VidiServer(BackupService& service, QObject* parent = nullptr);
+    // service and queue must outlive the server.
+    VidiServer(const BackupService& service, CommitQueue& queue);
+    // Stops the workers, waits for the writes under way, and closes every connection.
+    ~VidiServer();
+    VidiServer(const VidiServer&) = delete;
+    VidiServer& operator=(const VidiServer&) = delete;
 
-    // Starts listening on address:port (0: a free port chosen by the system). The port, or 0
-    // with the reason in *error.
+    // Starts listening on address:port (0: a free port chosen by the system) and starts the
+    // workers. The port, or 0 with the reason in *error.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
+
+    // The most connections the server holds open at once: the setting, lowered to what the
+    // process's descriptor limit leaves room for.
+    int maxConnections() const { return shared_.maxConnections; }
 
     // How the log names a device: "#" and the first 12 hexadecimal digits of the SHA-256 of
     // its sn, enough to follow one device through the log without the key to its backup.
     static QString deviceTag(const QString& sn);
 
-    // Serves HTTPS with this configuration (loadTlsFiles) from the next start() on. Every
-    // connection gets the same guard and limits as plain HTTP once its handshake has begun;
-    // a handshake must end within kHandshakeTimeoutMs.
-    void setTls(const QSslConfiguration& configuration);
-    static constexpr int kHandshakeTimeoutMs = 10000;
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
-
 private:
-    QByteArray refuseOversized(const QByteArray& head);
-    quint16 startTls(const QHostAddress& address, quint16 port, QString* error);
-
-    BackupService& service_;
-    std::optional<QSslConfiguration> tls_;
+    CommitQueue& queue_;
+    HttpWorker::Shared shared_;
+    std::vector<std::unique_ptr<HttpWorker>> workers_;
 };

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 #include "platform/Log.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"
+#include "server/CommitQueue.h"
 #include "server/DatabaseLocation.h"
 #include "server/ServerOptions.h"
-#include "server/TlsFiles.h"
 #include "server/VidiServer.h"
 
 namespace {
@@ -28,6 +30,10 @@ QString hostForUrl(const QHostAddress& address) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Request buffers of a few hundred KiB and more come from their own mappings, so their
+    // memory goes back to the system when a connection ends. Left to itself, malloc raises
+    // this threshold after the first such buffer and keeps the later ones on its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidi-server"));
 
@@ -49,21 +55,20 @@ int main(int argc, char* argv[]) {
     if (!location) {
         return printTo(stderr, QStringLiteral("vidi-server: --db: %1\n").arg(message), 2);
     }
-    BackupStore store;
-    if (!store.open(*location, {options.sqliteFullSync}, &message)) {
+    CommitQueue queue;
+    bool refused = false;
+    if (!queue.start(*location, {options.sqliteFullSync}, options.service.databaseConnections,
+                     std::chrono::microseconds(options.service.groupWaitUs), &message, &refused)) {
+        // A damaged or foreign database is left alone and has its own status, so that a
+        // supervisor does not simply start the server on it again.
         return printTo(stderr,
-                       QStringLiteral("vidi-server: cannot use the database %1: %2\n")
-                           .arg(location->description(), message),
-                       1);
+                       QStringLiteral("vidi-server: %1 the database %2: %3\n")
+                           .arg(refused ? QStringLiteral("refusing") : QStringLiteral("cannot use"),
+                                location->description(), message),
+                       refused ? 3 : 1);
     }
-    BackupService service(store, options.service);
-    VidiServer server(service);
-    if (!options.tlsCertificate.isEmpty()) {
-        const std::optional<QSslConfiguration> tls =
-            loadTlsFiles(options.tlsCertificate, options.tlsKey, &message);
-        if (!tls) return printTo(stderr, QStringLiteral("vidi-server: TLS: %1\n").arg(message), 2);
-        server.setTls(*tls);
-    }
+    const BackupService service(options.service);
+    VidiServer server(service, queue);
     const quint16 port = server.start(options.address, options.port, &message);
     if (port == 0) {
         return printTo(stderr,
@@ -74,12 +79,14 @@ int main(int argc, char* argv[]) {
                        1);
     }
     // Tests and scripts read the port from this line.
-    platform::log(QStringLiteral("vidi-server: listening on %1://%2:%3 with %4")
-                      .arg(options.tlsCertificate.isEmpty() ? QStringLiteral("http")
-                                                            : QStringLiteral("https"))
+    platform::log(QStringLiteral("vidi-server: listening on http://%1:%2 with %3 "
+                                 "(%4 workers, %5 writing, at most %6 connections)")
                       .arg(hostForUrl(options.address))
                       .arg(port)
                       .arg(location->description())
+                      .arg(options.service.workers)
+                      .arg(queue.writers())
+                      .arg(server.maxConnections())
                       .toStdString());
     if (options.service.stallUploads) {
         platform::log(

@@ -35,6 +35,11 @@ protected:
     }
     // Lets the delay pass several times over, so that a report would have come.
     static void waitPastTheDelay() { QTest::qWait(kDelay * 4); }
+    // For the cases where the press must end before the delay: a delay that a loaded
+    // machine cannot run past between two synthetic events, then a wait past it.
+    void useSlowDelay() { recognizer_->setMinimumPressDuration(kSlowDelay); }
+    static void waitPastTheSlowDelay() { QTest::qWait(kSlowDelay + 4 * kDelay); }
+    static constexpr int kSlowDelay = 600;
 
     QWidget window_;
     QWidget* view_;
@@ -59,17 +64,19 @@ TEST_F(LongPressRecognizerTest, HeldPressBeginsAfterTheDelayAndEndsOnRelease) {
 }
 
 TEST_F(LongPressRecognizerTest, ShortPressReportsNothing) {
+    useSlowDelay();
     QTest::mousePress(view_, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseRelease(view_, Qt::LeftButton, {}, QPoint(50, 50));
-    waitPastTheDelay();
+    waitPastTheSlowDelay();
     EXPECT_TRUE(states_.empty());
 }
 
 TEST_F(LongPressRecognizerTest, MovingAwayBeforeTheDelayReportsNothing) {
+    useSlowDelay();
     QTest::mousePress(view_, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(view_, QPoint(50, 55));  // within the allowance
     QTest::mouseMove(view_, QPoint(50, 65));  // 15 points away
-    waitPastTheDelay();
+    waitPastTheSlowDelay();
     QTest::mouseRelease(view_, Qt::LeftButton, {}, QPoint(50, 65));
     EXPECT_TRUE(states_.empty());
     EXPECT_EQ(recognizer_->state(), State::Failed);

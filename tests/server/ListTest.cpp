@@ -135,12 +135,12 @@ TEST_P(ListTest, BadPagingValuesAreRefused) {
         int errtype;
         int status;
     } cases[] = {
-        {"limit 0", "GET", "&limit=0", 12, 400},
-        {"limit above the page size", "GET", "&limit=501", 12, 400},
-        {"limit not a number", "GET", "&limit=ten", 12, 400},
-        {"limit twice", "GET", "&limit=1&limit=2", 12, 400},
-        {"after negative", "GET", "&after=-1", 12, 400},
-        {"after past 18 digits", "GET", "&after=1234567890123456789", 12, 400},
+        {"limit 0", "GET", "&limit=0", 15, 400},
+        {"limit above the page size", "GET", "&limit=501", 15, 400},
+        {"limit not a number", "GET", "&limit=ten", 15, 400},
+        {"limit twice", "GET", "&limit=1&limit=2", 15, 400},
+        {"after negative", "GET", "&after=-1", 15, 400},
+        {"after past 18 digits", "GET", "&after=1234567890123456789", 15, 400},
         {"as POST", "POST", "", 11, 405},
     };
     for (const auto& c : cases) {

@@ -280,11 +280,12 @@ TEST_P(ProtocolTest, AfterTheDatabaseConnectionIsCutTheServerConnectsAgain) {
                        "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
     testsupport::spinEventLoop(std::chrono::milliseconds(300));
 
-    // The request that meets the cut connection fails; the next one is served.
-    EXPECT_EQ(upload(Json::array({deal("子券 1010101")})).json(),
-              Json::parse(R"({"result":"err","errtype":9})"));
-    EXPECT_TRUE(upload(Json::array({deal("子券 1010101")})).acceptedByApp());
-    EXPECT_EQ(database->deals().size(), 1u);
+    // Each writer notices its cut connection when it begins its next group, before any of
+    // the group is done, and connects again: the requests are served.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(upload(Json::array({deal("子券 " + std::to_string(i))})).acceptedByApp());
+    }
+    EXPECT_EQ(database->deals().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProtocolTest, testing::ValuesIn(kEngines), engineName);

@@ -36,7 +36,7 @@ void ServerFixture::TearDown() {
     AddressRequestGenerater::setHostAddress(QString());
     server.reset();
     service.reset();
-    store.reset();
+    queue.reset();
     // Let the closed connections go before the database does.
     testsupport::spinEventLoop(std::chrono::milliseconds(0));
     database.reset();
@@ -47,15 +47,18 @@ void ServerFixture::startServer(const ServiceSettings& settings) {
     // A running server goes first, then what it stands on.
     server.reset();
     service.reset();
-    store.reset();
+    queue.reset();
     QString error;
     const std::optional<DatabaseLocation> location =
         DatabaseLocation::parse(database->location(), &error);
     ASSERT_TRUE(location) << error.toStdString();
-    store = std::make_unique<BackupStore>();
-    ASSERT_TRUE(store->open(*location, {}, &error)) << error.toStdString();
-    service = std::make_unique<BackupService>(*store, settings);
-    server = std::make_unique<VidiServer>(*service);
+    queue = std::make_unique<CommitQueue>();
+    bool refused = false;
+    ASSERT_TRUE(queue->start(*location, {}, settings.databaseConnections,
+                             std::chrono::microseconds(settings.groupWaitUs), &error, &refused))
+        << error.toStdString();
+    service = std::make_unique<BackupService>(settings);
+    server = std::make_unique<VidiServer>(*service, *queue);
     const quint16 port = server->start(QHostAddress::LocalHost, 0, &error);
     ASSERT_NE(port, 0) << error.toStdString();
     base = QStringLiteral("http://127.0.0.1:%1").arg(port);

@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"
+#include "server/CommitQueue.h"
 #include "server/DatabaseLocation.h"
 #include "server/VidiServer.h"
 
@@ -79,7 +80,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<QTemporaryDir> dataFolder;
     std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<BackupStore> store;
+    std::unique_ptr<CommitQueue> queue;
     std::unique_ptr<BackupService> service;
     std::unique_ptr<VidiServer> server;
     QString base;  // "http://127.0.0.1:PORT" of the server in this process

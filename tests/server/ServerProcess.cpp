@@ -3,18 +3,26 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 #include "support/EventLoopWait.h"
 
 ServerProcess::~ServerProcess() {
     kill();
 }
 
-bool ServerProcess::start(const QStringList& arguments, const QStringList& environment) {
+bool ServerProcess::start(const QStringList& arguments, const QStringList& environment,
+                          int descriptorLimit) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : environment) {
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     }
     process_.setProcessEnvironment(env);
+    process_.setChildProcessModifier([descriptorLimit] {
+        if (descriptorLimit <= 0) return;
+        const rlimit limit{rlim_t(descriptorLimit), rlim_t(descriptorLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
     log_.clear();
     port_ = 0;
     QObject::connect(&process_, &QProcess::readyReadStandardError,
@@ -35,6 +43,12 @@ void ServerProcess::kill() {
     process_.waitForFinished(10000);
     log_ += process_.readAllStandardError();
     QObject::disconnect(&process_, nullptr, nullptr, nullptr);
+}
+
+bool ServerProcess::waitForExit() {
+    const bool ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(10000);
+    log_ += process_.readAllStandardError();
+    return ended;
 }
 
 QStringList ServerProcess::logLines() const {

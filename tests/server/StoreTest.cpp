@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QSqlDatabase>
 
+#include <limits>
+
+#include <sys/stat.h>
+
 #include "ServerFixture.h"
+#include "ServerProcess.h"
 
 namespace {
 
@@ -63,7 +68,121 @@ TEST_P(StoreTest, SomeoneElsesTablesAreRefusedAndLeftAlone) {
     EXPECT_FALSE(database->exec(QStringLiteral("SELECT id FROM deals")));
 }
 
+TEST_P(StoreTest, AnotherProgramsTablesAreRefusedAndLeftAlone) {
+    ASSERT_TRUE(database->exec(QStringLiteral("CREATE TABLE tuan (id INTEGER, content TEXT)")));
+    ASSERT_TRUE(database->exec(QStringLiteral("INSERT INTO tuan VALUES (1, 'x')")));
+    const QStringList before = database->snapshot();
+    BackupStore store;
+    bool refused = false;
+    QString error;
+    EXPECT_FALSE(store.open(DatabaseLocation::parse(database->location(), &error).value(), {},
+                            &error, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(error.contains(QLatin1String("tuan"))) << error.toStdString();
+    EXPECT_EQ(database->snapshot(), before);
+    EXPECT_FALSE(database->exec(QStringLiteral("SELECT id FROM schema_version")));
+}
+
+TEST_P(StoreTest, TimesPast2038KeepEverySecond) {
+    BackupStore store;
+    ASSERT_EQ(open(store), std::nullopt);
+    constexpr qint64 k2100 = 4102444799;  // 2099-12-31 23:59:59 UTC
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    const UploadEntry deal{QStringLiteral("甲券 2100"), -1, k2100, {}, {}, kLargest};
+    const std::vector<qint64> ids = store.storeDeals(device("a"), {deal}, k2100 + 1).value();
+    ASSERT_EQ(store.changeState("a", ids[0], 1000, k2100 + 2), BackupStore::Change::Changed);
+    const std::vector<QVariantMap> rows = database->deals();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value("valid").toLongLong(), -1);
+    EXPECT_EQ(rows[0].value("expire").toLongLong(), k2100);
+    EXPECT_EQ(rows[0].value("usetime").toLongLong(), kLargest);
+    EXPECT_EQ(rows[0].value("created").toLongLong(), k2100 + 1);
+    EXPECT_EQ(rows[0].value("updated").toLongLong(), k2100 + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, testing::ValuesIn(kEngines), engineName);
+
+// An SQLite file of the server with 8 KiB of garbage written over its middle.
+QByteArray damagedCopyOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    const qsizetype middle = bytes.size() / 2;
+    for (qsizetype i = 0; i < 8192 && middle + i < bytes.size(); ++i) {
+        bytes[middle + i] = char(i * 37 + 11);
+    }
+    return bytes;
+}
+
+TEST(SqliteStoreTest, ADamagedFileIsRefusedWithItsOwnExitStatusAndLeftAlone) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.sqlite"));
+    QString error;
+    {
+        BackupStore store;
+        ASSERT_TRUE(store.open(DatabaseLocation::parse(path, &error).value(), {}, &error));
+        std::vector<UploadEntry> deals;
+        for (int i = 0; i < 300; ++i) {
+            deals.push_back(
+                {QStringLiteral("乙券 %1 ").arg(i) + QString(200, u'x'), {}, {}, {}, {}, {}});
+        }
+        ASSERT_TRUE(store.storeDeals({QStringLiteral("a"), {}, {}, {}}, deals, 100));
+    }
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    const QByteArray damaged = damagedCopyOf(path);
+    ASSERT_GT(damaged.size(), 3 * 8192);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    BackupStore store;
+    bool refused = false;
+    EXPECT_FALSE(store.open(DatabaseLocation::parse(path, &error).value(), {}, &error, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(error.contains(QLatin1String("damaged"))) << error.toStdString();
+
+    ServerProcess server;
+    EXPECT_FALSE(server.start({"--port", "0", "--db", path}));
+    ASSERT_TRUE(server.waitForExit());
+    EXPECT_EQ(server.exitCode(), 3);
+    EXPECT_FALSE(server.logLinesWith(QStringLiteral("refusing the database")).isEmpty())
+        << server.logLines().join(u'\n').toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST(SqliteStoreTest, ANewFileAndItsFoldersArePrivateWhateverTheUmask) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new/folder/server.sqlite"));
+    const mode_t previous = ::umask(0);
+    QString error;
+    {
+        BackupStore store;
+        EXPECT_TRUE(store.open(DatabaseLocation::parse(path, &error).value(), {}, &error));
+        EXPECT_TRUE(store.storeDeals({QStringLiteral("a"), {}, {}, {}},
+                                     {{QStringLiteral("丙券"), {}, {}, {}, {}, {}}}, 1));
+        struct Case {
+            QString path;
+            mode_t mode;
+        };
+        const Case cases[] = {{dir.filePath(QStringLiteral("new")), 0700},
+                              {dir.filePath(QStringLiteral("new/folder")), 0700},
+                              {path, 0600},
+                              {path + QStringLiteral("-wal"), 0600},
+                              {path + QStringLiteral("-shm"), 0600}};
+        for (const Case& c : cases) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &info), 0)
+                << c.path.toStdString();
+            EXPECT_EQ(info.st_mode & 0777, c.mode) << c.path.toStdString();
+        }
+    }
+    ::umask(previous);
+}
 
 TEST(SqliteStoreTest, AFileThatIsNotSqliteIsRefusedAndLeftAlone) {
     const QTemporaryDir dir;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/HttpRequestParser.h"
+#include "server/ServiceAnswer.h"
+
+class BackupService;
+class CommitQueue;
+
+// One thread of the HTTP server: an epoll loop that takes connections from the shared
+// listening socket, reads their requests (HttpRequestParser), hands each complete request to
+// the service, sends the writes to the CommitQueue and each answer back once it is final.
+//
+// A connection carries one request at a time (keep-alive and pipelining work; the next
+// request is read after the answer). Time limits are deadlines: the head of a request must
+// arrive within headTimeout of the connection's first byte being awaited, its body within
+// bodyTimeout after the head, and the answer must be taken by the client within bodyTimeout;
+// a request cut short by its deadline is answered errtype 13 and the connection closed, an
+// idle keep-alive connection is closed quietly. A client that closes its sending half after
+// a whole request still gets the answer. The buffers of a request are freed when it is
+// answered and those of a connection when it ends.
+class HttpWorker {
+public:
+    // What every worker shares.
+    struct Shared {
+        const BackupService* service = nullptr;
+        CommitQueue* queue = nullptr;
+        int listenFd = -1;
+        std::chrono::milliseconds headTimeout{10000};
+        std::chrono::milliseconds bodyTimeout{60000};
+        int maxConnections = 1000;
+        std::atomic<int> openConnections{0};
+    };
+
+    explicit HttpWorker(Shared& shared);
+    // Stops the thread (see stop()) and closes the worker's connections.
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    // Starts the loop on a thread of its own; false when epoll could not be set up.
+    bool start();
+    // Ends the loop and waits for the thread; answers still due are dropped.
+    void stop();
+
+private:
+    struct Connection;
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    void acceptConnections();
+    void refuseConnection(int fd);
+    void handleEvent(std::uint64_t id, std::uint32_t events);
+    void readFrom(Connection& connection);
+    void process(Connection& connection);
+    void dispatch(Connection& connection);
+    void answer(Connection& connection, const ServiceAnswer& answer, bool close);
+    void flush(Connection& connection);
+    void afterAnswer(Connection& connection);
+    void finishOrDrain(Connection& connection);
+    void deliver(std::uint64_t id, ServiceAnswer answer);
+    void takeDelivered();
+    void checkDeadlines();
+    void watch(Connection& connection);
+    void close(std::uint64_t id);
+
+    Shared& shared_;
+    int epoll_ = -1;
+    int wake_ = -1;  // eventfd: answers are waiting in delivered_
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::uint64_t nextId_ = 2;  // 0: the listening socket, 1: the wake-up descriptor
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+    Clock::time_point acceptPausedUntil_{};
+    bool acceptPaused_ = false;
+    Clock::time_point nextDeadlineCheck_{};
+
+    std::mutex deliveredMutex_;
+    std::vector<std::pair<std::uint64_t, ServiceAnswer>> delivered_;
+};
