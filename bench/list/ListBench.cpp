@@ -1,7 +1,8 @@
 // How fast the deal list comes up and reloads with many stored deals.
 //   bench_list [--benchmark_filter=...]
 // Goals: from the launch to the first painted list with 1,000 stored deals under 1 s; a
-// full reload (store query, row heights, the cells in sight) of 10,000 deals under 100 ms.
+// full reload (store query, row heights, the cells in sight) of 10,000 deals under 100 ms;
+// a keystroke in the search field with 10,000 deals under 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -106,6 +107,34 @@ void BM_Reload10000Deals(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Reload10000Deals)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the search field with 10,000 deals: the filter, the table's reload and
+// a repaint. The texts go through a typed word, a deleted one and the cleared field, so
+// the found rows range from a handful to all 10,000.
+void BM_SearchKeystroke10000Deals(benchmark::State& state) {
+    static Store store(10000);
+    store.use();
+    MivoraManagerAppDelegate delegate;
+    delegate.processAfterLoginSuccessfully();
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<MailViewController*>(delegate.latest()->topViewController());
+    if (!list || list->mailArray().size() != 10000) {
+        state.SkipWithError("the list does not hold 10,000 deals");
+        return;
+    }
+    const QStringList typed = {QStringLiteral("第"),     QStringLiteral("第1"),
+                               QStringLiteral("第12"),   QStringLiteral("第123"),
+                               QStringLiteral("第1234"), QStringLiteral("第123"),
+                               QStringLiteral("美团"),   QStringLiteral("ＭＥＩＴＵＡＮ"),
+                               QStringLiteral("周末"),   QString()};
+    qsizetype next = 0;
+    for (auto _ : state) {
+        list->setSearchText(typed[next]);
+        list->repaint();
+        next = (next + 1) % typed.size();
+    }
+}
+BENCHMARK(BM_SearchKeystroke10000Deals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,14 +11,17 @@
 #include <memory>
 #include <optional>
 
+#include "app/DealFocus.h"
 #include "app/LaunchChecks.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "parser/ParserSMS.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/MessageComposer.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ServiceTrust.h"
+#include "store/ReminderScheduler.h"
 
 namespace {
 
@@ -167,5 +170,11 @@ int main(int argc, char* argv[]) {
 
     MivoraManagerAppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    // Reminders while the app runs; a click on one brings the window up on its deal.
+    platform::DesktopNotifications notifications(QStringLiteral("org.vidi.vidi"));
+    ReminderScheduler reminders(&notifications);
+    QObject::connect(&reminders, &ReminderScheduler::dealActivated, &delegate,
+                     [&delegate](const QString& key) { bringUpDeal(delegate, key); });
+    reminders.start();
     return QApplication::exec();
 }

@@ -13,3 +13,6 @@ int runSyncCommand(const QStringList& arguments);
 int runBackupCommand(const QStringList& arguments);
 int runBackupCodeCommand(const QStringList& arguments);
 int runRestoreCommand(const QStringList& arguments);
+int runExportCommand(const QStringList& arguments);
+int runRemindCommand(const QStringList& arguments);
+int runEditCommand(const QStringList& arguments);

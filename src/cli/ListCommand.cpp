@@ -4,41 +4,16 @@
 #include <QDateTime>
 #include <QTextStream>
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "store/DealExport.h"
+#include "store/DealSearch.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-template <typename T>
-Json jsonValue(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
-Json jsonValue(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
-// Every attribute, null when absent.
-Json record(const TuanData& deal) {
-    return Json{{"usedTime", jsonValue(deal.usedTime())},
-                {"recordid", jsonValue(deal.recordid())},
-                {"comments", jsonValue(deal.comments())},
-                {"synchronized", jsonValue(deal.synchronized())},
-                {"tuanWebsite", jsonValue(deal.tuanWebsite())},
-                {"endDate", jsonValue(deal.endDate())},
-                {"startDate", jsonValue(deal.startDate())},
-                {"tuanPicture", jsonValue(deal.tuanPicture())},
-                {"tuanState", jsonValue(deal.tuanState())},
-                {"tuanContent", jsonValue(deal.tuanContent())}};
-}
 
 // The end date as a local calendar day; empty when there is none.
 QString endDay(const TuanData& deal) {
@@ -60,7 +35,12 @@ int runListCommand(const QStringList& arguments) {
         QStringLiteral("json"),
         QStringLiteral("Print the deals as a JSON array of records (every attribute, null "
                        "when absent)."));
-    parser.addOptions({cli::dataDirOption(), cli::nowOption(), jsonOption});
+    const QCommandLineOption searchOption(
+        QStringLiteral("search"),
+        QStringLiteral("List only the deals whose shop name, message or memo holds every word "
+                       "of TEXT (letter case and full or half width ignored)."),
+        QStringLiteral("TEXT"));
+    parser.addOptions({cli::dataDirOption(), cli::nowOption(), jsonOption, searchOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli list: " << parser.errorText() << '\n';
@@ -78,7 +58,7 @@ int runListCommand(const QStringList& arguments) {
     if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyNow(parser)) return 2;
 
-    const QList<TuanData*> deals = TuanData::getTuanDataList();
+    const QList<TuanData*> stored = TuanData::getTuanDataList();
     const QString readError = SingletonMOContext::singletonManager().readError();
     if (!readError.isEmpty()) {
         // A part of the list is no list: nothing is printed.
@@ -86,10 +66,11 @@ int runListCommand(const QStringList& arguments) {
             << readError << '\n';
         return 1;
     }
+    DealSearchIndex index;
+    index.setDeals(stored);
+    const QList<TuanData*> deals = index.filter(parser.value(searchOption));
     if (parser.isSet(jsonOption)) {
-        Json array = Json::array();
-        for (const TuanData* deal : deals) array.push_back(record(*deal));
-        std::cout << array.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+        std::cout << DealExport::toJson(deals).toStdString();
         return 0;
     }
     QTextStream out(stdout);

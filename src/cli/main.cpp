@@ -23,6 +23,11 @@ const Command kCommands[] = {
     {"backup", "print where the backup stands (--json for a JSON object)", runBackupCommand},
     {"backup-code", "print the recovery code of this device's backup", runBackupCodeCommand},
     {"restore", "restore a backup by its recovery code into this data folder", runRestoreCommand},
+    {"export", "write the deals as a calendar (ics), a table (csv) or records (json)",
+     runExportCommand},
+    {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
+     runRemindCommand},
+    {"edit", "correct a deal's end date or shop name, then upload it", runEditCommand},
 };
 
 void printUsage(QTextStream& out) {

@@ -94,7 +94,7 @@ void TableView::reloadData() {
     if (!dragging_ && offset_ > 0 && offset_ > maxOffset()) offset_ = maxOffset();
     syncScrollBar();
     layoutRows();
-    if (wasSpringing) animateTo(std::clamp(offset_, 0.0, maxOffset()), true);
+    if (wasSpringing) animateTo(std::clamp(offset_, minOffset(), maxOffset()), true);
 }
 
 void TableView::rebuildGeometry() {
@@ -170,6 +170,35 @@ double TableView::maxOffset() const {
     return std::max(0.0, contentHeight() - viewport()->height());
 }
 
+double TableView::minOffset() const {
+    return headerView_ && headerRevealed_ ? -headerHeight() : 0.0;
+}
+
+double TableView::headerHeight() const {
+    return headerView_ ? headerView_->height() : 0.0;
+}
+
+void TableView::setTableHeaderView(QWidget* view) {
+    if (headerView_ && headerView_ != view) headerView_->deleteLater();
+    headerView_ = view;
+    headerRevealed_ = false;
+    if (view) {
+        view->setParent(viewport());
+        view->show();
+    }
+    syncScrollBar();
+    layoutRows();
+}
+
+void TableView::setTableHeaderRevealed(bool revealed) {
+    if (!headerView_) return;
+    stopOffsetAnimation();
+    headerRevealed_ = revealed;
+    syncScrollBar();
+    applyOffset(revealed ? -headerHeight() : std::clamp(offset_, 0.0, maxOffset()));
+    layoutRows();
+}
+
 void TableView::setContentOffset(QPointF offset, bool animated) {
     stopOffsetAnimation();
     if (animated && isVisible()) {
@@ -203,7 +232,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, ScrollPosition pos
             }
             break;
     }
-    setContentOffset(QPointF(0, std::clamp(target, 0.0, maxOffset())), animated);
+    setContentOffset(QPointF(0, std::clamp(target, minOffset(), maxOffset())), animated);
 }
 
 void TableView::applyOffset(double offset) {
@@ -217,9 +246,11 @@ void TableView::applyOffset(double offset) {
 void TableView::syncScrollBar() {
     syncing_ = true;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, static_cast<int>(std::ceil(maxOffset())));
+    bar->setRange(static_cast<int>(std::floor(minOffset())),
+                  static_cast<int>(std::ceil(maxOffset())));
     bar->setPageStep(viewport()->height());
-    bar->setValue(std::clamp(static_cast<int>(std::lround(offset_)), 0, bar->maximum()));
+    bar->setValue(
+        std::clamp(static_cast<int>(std::lround(offset_)), bar->minimum(), bar->maximum()));
     syncing_ = false;
 }
 
@@ -293,6 +324,12 @@ void TableView::layoutRows() {
         }
         placeCell(cell, flat);
         if (cell->isHidden()) cell->show();
+    }
+    if (headerView_) {
+        // Above the first row: out of sight at offset 0.
+        const int height = headerView_->height();
+        headerView_->setGeometry(0, static_cast<int>(std::lround(-height - offset_)),
+                                 viewport()->width(), height);
     }
     laying_ = false;
 }
@@ -474,15 +511,15 @@ void TableView::select(int flat) {
 namespace {
 
 // Past either end the content follows the finger at half speed.
-double stretched(double offset, double maxOffset, bool bounces) {
-    if (!bounces) return std::clamp(offset, 0.0, maxOffset);
-    if (offset < 0) return offset / 2;
+double stretched(double offset, double minOffset, double maxOffset, bool bounces) {
+    if (!bounces) return std::clamp(offset, minOffset, maxOffset);
+    if (offset < minOffset) return minOffset + (offset - minOffset) / 2;
     if (offset > maxOffset) return maxOffset + (offset - maxOffset) / 2;
     return offset;
 }
 
-double unstretched(double offset, double maxOffset) {
-    if (offset < 0) return offset * 2;
+double unstretched(double offset, double minOffset, double maxOffset) {
+    if (offset < minOffset) return minOffset + (offset - minOffset) * 2;
     if (offset > maxOffset) return maxOffset + (offset - maxOffset) * 2;
     return offset;
 }
@@ -503,7 +540,7 @@ void TableView::mousePressEvent(QMouseEvent* event) {
     tracking_ = true;
     dragging_ = false;
     pressPosition_ = event->position();
-    pressOffset_ = unstretched(offset_, maxOffset());
+    pressOffset_ = unstretched(offset_, minOffset(), maxOffset());
     event->accept();
 }
 
@@ -522,7 +559,8 @@ void TableView::mouseMoveEvent(QMouseEvent* event) {
             if (flat >= 0) showDeleteButton(flat);
         }
     }
-    if (dragging_) applyOffset(stretched(pressOffset_ - delta.y(), maxOffset(), bounces_));
+    if (dragging_)
+        applyOffset(stretched(pressOffset_ - delta.y(), minOffset(), maxOffset(), bounces_));
     event->accept();
 }
 
@@ -578,7 +616,12 @@ void TableView::keyPressEvent(QKeyEvent* event) {
 
 void TableView::endDrag() {
     dragging_ = false;
-    const double rest = std::clamp(offset_, 0.0, maxOffset());
+    // Pulled down past half the header: the header stays in sight.
+    if (headerView_ && !headerRevealed_ && offset_ <= -headerHeight() / 2) {
+        headerRevealed_ = true;
+        syncScrollBar();
+    }
+    const double rest = std::clamp(offset_, minOffset(), maxOffset());
     const bool springs = rest != offset_;
     if (delegate_) delegate_->scrollViewDidEndDragging(*this, springs);
     if (springs) animateTo(rest, true);
@@ -606,7 +649,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             if (stealing_) {
                 const double dy = mouse->globalPosition().y() - childPressGlobal_.y();
-                applyOffset(stretched(pressOffset_ - dy, maxOffset(), bounces_));
+                applyOffset(stretched(pressOffset_ - dy, minOffset(), maxOffset(), bounces_));
                 return true;
             }
             return childPress_ && takeOverChildPress(widget, *mouse);
@@ -638,8 +681,8 @@ bool TableView::takeOverChildPress(QWidget* grabber, const QMouseEvent& move) {
     stopOffsetAnimation();
     hideDeleteButton();
     dragging_ = true;
-    pressOffset_ = unstretched(offset_, maxOffset());
-    applyOffset(stretched(pressOffset_ - delta.y(), maxOffset(), bounces_));
+    pressOffset_ = unstretched(offset_, minOffset(), maxOffset());
+    applyOffset(stretched(pressOffset_ - delta.y(), minOffset(), maxOffset(), bounces_));
     return true;
 }
 

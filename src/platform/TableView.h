@@ -117,6 +117,17 @@ public:
     std::optional<IndexPath> indexPathForSelectedRow() const;
     void deselectRowAtIndexPath(const IndexPath& path, bool animated);
 
+    // A view above the first row, as wide as the table (the table takes it over). At
+    // offset 0 it is out of sight, so the rows look as they do without one. Pulling the
+    // rows down past half its height reveals it: the content then rests with it in sight
+    // (offsets down to minus its height) until setTableHeaderRevealed(false). A new view
+    // replaces (and deletes) the old one; nullptr removes it.
+    void setTableHeaderView(QWidget* view);
+    QWidget* tableHeaderView() const { return headerView_; }
+    bool isTableHeaderRevealed() const { return headerView_ && headerRevealed_; }
+    // Shows the header at the top (offset minus its height) or hides it again.
+    void setTableHeaderRevealed(bool revealed);
+
     bool isDragging() const { return dragging_; }
     // True while springing back or moving to an offset with animation.
     bool isDecelerating() const;
@@ -134,6 +145,8 @@ private:
     int rowCount() const { return static_cast<int>(rowTops_.size()) - 1; }
     double contentHeight() const { return rowTops_.back(); }
     double maxOffset() const;
+    double minOffset() const;  // minus the header's height while it is revealed, else 0
+    double headerHeight() const;
     std::optional<int> flatIndex(const IndexPath& path) const;
     IndexPath pathOf(int flat) const;
     int flatRowAt(double y) const;  // -1 when no row is there
@@ -187,6 +200,8 @@ private:
     QVariantAnimation* offsetAnimation_;
     bool animationEndsDeceleration_ = false;
     QPointer<QPushButton> deleteButton_;
+    QPointer<QWidget> headerView_;
+    bool headerRevealed_ = false;
     int deleteButtonRow_ = -1;
 };
 

@@ -144,11 +144,24 @@ bool createVersion2(QSqlQuery& query) {
         });
 }
 
+// Version 2 to 3: the table of reminders sent (see kReminderTable). Self-contained: it
+// touches no other table.
+bool createVersion3(QSqlQuery& query) {
+    return runAll(
+        query,
+        {
+            QStringLiteral("CREATE TABLE %1 (%2 TEXT NOT NULL, %3 INTEGER NOT NULL, "
+                           "%4 INTEGER NOT NULL, %5 INTEGER NOT NULL, PRIMARY KEY (%2, %3, %4))")
+                .arg(kReminderTable, kReminderColumnContent, kReminderColumnEndDate,
+                     kReminderColumnDays, kReminderColumnSentAt),
+        });
+}
+
 // kMigrationSteps[v] brings a file of version v to v + 1, within the migration's transaction;
 // false (the query holding the error) when a statement fails. A later version appends its
 // step and raises kSchemaVersion.
 using MigrationStep = bool (*)(QSqlQuery& query);
-constexpr MigrationStep kMigrationSteps[] = {createVersion1, createVersion2};
+constexpr MigrationStep kMigrationSteps[] = {createVersion1, createVersion2, createVersion3};
 static_assert(std::size(kMigrationSteps) == kSchemaVersion);
 
 bool fail(SchemaError* error, const QString& description, const QString& details) {
@@ -200,6 +213,29 @@ bool runMigrations(QSqlDatabase& db, int fromVersion, SchemaError* error) {
         failQuery(error, query, db);
         db.rollback();
         return false;
+    }
+    return true;
+}
+
+// The deal table of a file of schema version `version` has every column that version brings
+// (the refused flag came with version 2).
+bool checkDealColumns(QSqlDatabase& db, int version, SchemaError* error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
+        return failQuery(error, query, db);
+    }
+    QSet<QString> columns;
+    while (query.next()) columns.insert(query.value(1).toString());
+    QStringList missing;
+    if (!columns.contains(kColumnId)) missing << kColumnId;
+    for (const QLatin1String column : kAttributeColumns) {
+        if (version < 2 && column == kColumnRefused) continue;
+        if (!columns.contains(column)) missing << column;
+    }
+    if (!missing.isEmpty()) {
+        return fail(error, QStringLiteral("The deal table lacks columns"),
+                    QStringLiteral("store %1 has no column %2")
+                        .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
     }
     return true;
 }
@@ -292,25 +328,12 @@ bool prepareSchema(QSqlDatabase& db, SchemaError* error) {
                         .arg(version)
                         .arg(tables.join(QStringLiteral(", "))));
     }
+    // A file of ours is checked before a migration step writes to it, so that a refused
+    // file is left exactly as it was: the columns its own version has.
+    if (version > 0 && !checkDealColumns(db, version, error)) return false;
     snapshot.end();
     if (version < kSchemaVersion && !runMigrations(db, version, error)) return false;
-
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
-        return failQuery(error, query, db);
-    }
-    QSet<QString> columns;
-    while (query.next()) columns.insert(query.value(1).toString());
-    QStringList missing;
-    if (!columns.contains(kColumnId)) missing << kColumnId;
-    for (const QLatin1String column : kAttributeColumns) {
-        if (!columns.contains(column)) missing << column;
-    }
-    if (!missing.isEmpty()) {
-        return fail(error, QStringLiteral("The deal table lacks columns"),
-                    QStringLiteral("store %1 has no column %2")
-                        .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
-    }
-    return true;
+    return version == kSchemaVersion || checkDealColumns(db, kSchemaVersion, error);
 }
 
 }  // namespace store

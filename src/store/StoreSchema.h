@@ -11,7 +11,7 @@ namespace store {
 
 // The version this program writes. A file of an older version is brought up to it step
 // by step; a file of a newer version is refused.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 inline constexpr QLatin1String kTable{"TuanData"};
 inline constexpr QLatin1String kColumnId{"id"};  // INTEGER PRIMARY KEY: the row's identity
@@ -34,6 +34,15 @@ inline constexpr QLatin1String kAttributeColumns[] = {
     kColumnUsedTime,    kColumnRecordid,    kColumnComments,  kColumnSynchronized,
     kColumnTuanWebsite, kColumnEndDate,     kColumnStartDate, kColumnTuanPicture,
     kColumnTuanState,   kColumnTuanContent, kColumnRefused};
+
+// The reminders sent: one row per deal (its message text), end date and threshold (days
+// before the end date), so that each is sent once and a corrected end date is reminded
+// of again. Not part of a deal's attributes; the deal table knows nothing of it.
+inline constexpr QLatin1String kReminderTable{"SentReminder"};
+inline constexpr QLatin1String kReminderColumnContent{"tuanContent"};
+inline constexpr QLatin1String kReminderColumnEndDate{"endDate"};
+inline constexpr QLatin1String kReminderColumnDays{"days"};
+inline constexpr QLatin1String kReminderColumnSentAt{"sentAt"};
 
 // "usedTime, recordid, ..., tuanContent" for SELECT and INSERT statements.
 QString attributeColumnList();

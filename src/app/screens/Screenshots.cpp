@@ -26,8 +26,10 @@
 #include "store/TuanData.h"
 #include "ui/backup/BackupViewController.h"
 #include "ui/backup/RestoreViewController.h"
+#include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
+#include "ui/list/UndoButton.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/WebViewController.h"
@@ -40,6 +42,16 @@ namespace {
 // The first screen as the app starts: the title bar with the icon button, "手工导入" and
 // the deal list with one deal of every state.
 void listScene(ScreenshotStage& /*stage*/) {}
+
+// The list with a search typed in the field above the rows.
+void listSearchScene(ScreenshotStage& stage) {
+    stage.firstScreen().setSearchText(QStringLiteral("美团"));
+}
+
+// The reminder settings, as the list's icon opens them.
+void settingsScene(ScreenshotStage& stage) {
+    stage.firstScreen().openSettings();
+}
 
 // The import screen as "手工导入" opens it, a message pasted and a memo typed.
 void importScene(ScreenshotStage& stage) {
@@ -58,6 +70,16 @@ void memoScene(ScreenshotStage& /*stage*/) {
     screen->setTuanData(SampleDeals::dealWithMemo());
     ViewManager::presentModalView(screen, false);
     screen->setTitle(QStringLiteral("添加备注"));
+}
+
+// The memo screen with a correction under way: another last day picked, the shop renamed.
+void correctScene(ScreenshotStage& stage) {
+    memoScene(stage);
+    auto* screen = qobject_cast<InputSMSViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!screen || !screen->corrections()) return;
+    screen->corrections()->pickDay(QDate(2012, 6, 15));
+    screen->corrections()->shopField()->setText(QStringLiteral("俏江南"));
 }
 
 // The update alert, shown by the application delegate for a service answer that names
@@ -107,6 +129,13 @@ void deleteConfirmationScene(ScreenshotStage& stage) {
 void noticeScene(ScreenshotStage& /*stage*/) {
     GeneralTool::showAlertViewWithTitle(QStringLiteral("导入成功，长按条目可进行操作"));
     ScreenshotStage::settle(1050ms);  // it grows for one second, then fades
+}
+
+// After a deletion: the notice, and "撤销" under it for a few seconds.
+void undoScene(ScreenshotStage& stage) {
+    GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
+    UndoButton::offer(&stage.window(), [] {});
+    ScreenshotStage::settle(1050ms);
 }
 
 // The recommend screen, opened from the list as the deal list opens it.
@@ -195,12 +224,16 @@ void restoreScene(ScreenshotStage& stage) {
 std::vector<Screenshot> screenshots() {
     return {
         {QStringLiteral("list"), listScene},
+        {QStringLiteral("list-search"), listSearchScene},
+        {QStringLiteral("reminder-settings"), settingsScene},
         {QStringLiteral("import-screen"), importScene},
         {QStringLiteral("memo-screen"), memoScene},
+        {QStringLiteral("correct-screen"), correctScene},
         {QStringLiteral("update-alert"), updateAlertScene},
         {QStringLiteral("action-sheet"), actionSheetScene},
         {QStringLiteral("delete-confirmation"), deleteConfirmationScene},
         {QStringLiteral("notice"), noticeScene},
+        {QStringLiteral("undo"), undoScene},
         {QStringLiteral("recommend"), recommendScene},
         {QStringLiteral("composer"), composerScene},
         {QStringLiteral("web-page"), webPageScene},

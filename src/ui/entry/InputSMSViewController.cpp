@@ -16,9 +16,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "service/ApplicationNotifications.h"
+#include "store/DealCorrection.h"
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "ui/entry/DealCorrectionFields.h"
 #include "ui/list/RefreshCellDelegate.h"
 #include "ui/list/TouchableView.h"
 #include "util/CustomButton.h"
@@ -197,6 +199,13 @@ void InputSMSViewController::setAsAddComments() {
     QString memo = tuanData_->comments().value_or(QString());
     if (memo.startsWith(kMemoPrefix)) memo.remove(0, kMemoPrefix.size());
     commetnsTextView_->setPlainText(memo);
+    if (!corrections_) {
+        // Below the hint, so that everything above stays where it was.
+        corrections_ = new DealCorrectionFields(content_, kContentHeight, expireDateextView_,
+                                                *tuanData_, &mediumDateText);
+        content_->resize(content_->width(),
+                         kContentHeight + DealCorrectionFields::kRowHeight + kMargin);
+    }
 }
 
 void InputSMSViewController::pasteSMSContent() {
@@ -252,7 +261,19 @@ void InputSMSViewController::addSMSContent() {
     }
     if (type_ == kTypeComments) {
         if (!tuanData_ || !tuanData_->tuanContent()) return;
-        if (!TuanData::addComments(memo, *tuanData_->tuanContent())) return;
+        const QString key = *tuanData_->tuanContent();
+        if (!TuanData::addComments(memo, key)) return;
+        const auto day = corrections_ ? corrections_->changedDay() : std::nullopt;
+        const auto shop = corrections_ ? corrections_->changedShop() : std::nullopt;
+        if (day || shop) {
+            // A corrected deal takes its new place in the list and goes out at once.
+            if (!DealCorrection::correct(key, day, shop)) return;
+            platform::NotificationCenter::defaultCenter().postNotification(
+                MVN_UPDATE_TABLE_VIEW_MAIN, this);
+            if (TuanData* deal = TuanData::getTuanData(key)) {
+                TuanDelegate::singletonManager().addRecordToServer({deal});
+            }
+        }
         if (RefreshCellDelegate* cell = delegate()) cell->updateCell();
         ViewManager::singletonManager().dismissModalView();
         GeneralTool::showAlertViewWithTitle(kMemoSaved);

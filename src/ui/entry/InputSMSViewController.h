@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QWidget;
 class RefreshCellDelegate;
 class TouchableView;
+class DealCorrectionFields;
 class TuanData;
 
 // The screen through which deals come in and memos are edited.
@@ -57,6 +58,8 @@ public:
     QLabel* tipsLabel() const { return tipsLabel_; }
     QWidget* tipsBackground() const { return tipsBackground_; }
     QLabel* dateLabel() const { return dateLabel_; }
+    // Memo mode with a deal: the end date and shop name corrections; else nullptr.
+    DealCorrectionFields* corrections() const { return corrections_; }
     // The paste button of import mode; nullptr in any other mode.
     QWidget* pasteButton() const { return pasteButton_; }
 
@@ -125,6 +128,7 @@ private:
     QWidget* pasteButton_ = nullptr;
     int fieldsExtra_ = 0;  // points the window is wider than 320
     bool framesDrawn_ = false;
+    DealCorrectionFields* corrections_ = nullptr;
     qreal keyboardHeight_ = 0;
     QRectF lastKeyboardFrame_;
 };

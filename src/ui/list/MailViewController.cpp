@@ -1,11 +1,17 @@
 #include "ui/list/MailViewController.h"
 
-#include <climits>
-
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QShortcut>
+
+#include <climits>
+#include <functional>
 
 #include "app/CNavigationController.h"
 #include "app/ViewManager.h"
+#include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
 #include "platform/NavigationItem.h"
@@ -20,6 +26,7 @@
 #include "ui/backup/BackupViewController.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
+#include "ui/settings/ReminderSettingsViewController.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"
@@ -40,6 +47,34 @@ const QString kCellIdentifier = QStringLiteral("UserContentCell");
 const QString kRecommendCount = QStringLiteral("3");
 constexpr qint64 kQuietFromCount = 20;
 constexpr int kRecommendIndex = 1;
+const QString kSettingsTitle = QStringLiteral("设置");
+// The icon's menu.
+const QString kBackupMenuTitle = QStringLiteral("备份与恢复");
+const QString kSettingsMenuTitle = QStringLiteral("提醒设置");
+const QString kMenuCancelTitle = QStringLiteral("取消");
+const QString kSearchPlaceholder = QStringLiteral("搜索商家、短信或备注");
+constexpr int kSearchBarHeight = 40;
+constexpr int kSearchBarMargin = 6;
+
+// Escape in the search field empties it and puts it away.
+class SearchEscape : public QObject {
+public:
+    SearchEscape(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 void log(const QString& line) {
     platform::log(line.toStdString());
@@ -62,6 +97,62 @@ MailViewController::MailViewController(QWidget* parent) : TableWithStatusButton(
     setMainTableView(table);
     table->setDataSource(this);
     table->setDelegate(this);
+    makeSearchField();
+}
+
+void MailViewController::makeSearchField() {
+    auto* bar = new QWidget;
+    bar->resize(platform::Screen::applicationFrame().size().toSize().width(), kSearchBarHeight);
+    searchField_ = new QLineEdit(bar);
+    searchField_->setPlaceholderText(kSearchPlaceholder);
+    searchField_->setClearButtonEnabled(true);
+    // Only a press or Ctrl+F gives it the focus: out of sight, it must not take the first
+    // keystrokes (or call up a phone's keyboard) when the window opens.
+    searchField_->setFocusPolicy(Qt::ClickFocus);
+    searchField_->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: 1px solid #b4b4b4; border-radius: 6px; "
+        "padding: 2px 6px; }"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(kSearchBarMargin, kSearchBarMargin, kSearchBarMargin,
+                               kSearchBarMargin);
+    layout->addWidget(searchField_);
+    connect(searchField_, &QLineEdit::textChanged, this, [this] { applySearch(); });
+    searchField_->installEventFilter(new SearchEscape(searchField_, [this] {
+        searchField_->clear();
+        searchField_->clearFocus();
+        mainTableView()->setTableHeaderRevealed(false);
+    }));
+    mainTableView()->setTableHeaderView(bar);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        mainTableView()->setTableHeaderRevealed(true);
+        searchField_->setFocus();
+    });
+}
+
+void MailViewController::setSearchText(const QString& text) {
+    mainTableView()->setTableHeaderRevealed(true);
+    searchField_->setText(text);
+}
+
+bool MailViewController::showDeal(const QString& key) {
+    loadViewIfNeeded();
+    if (!searchField_->text().isEmpty()) searchField_->clear();
+    mainTableView()->setTableHeaderRevealed(false);
+    refreshViewData();
+    for (qsizetype row = 0; row < mailArray_.size(); ++row) {
+        if (mailArray_[row]->tuanContent() != key) continue;
+        mainTableView()->scrollToRowAtIndexPath({0, static_cast<int>(row)},
+                                                platform::TableView::ScrollPosition::Top, false);
+        return true;
+    }
+    return false;
+}
+
+void MailViewController::applySearch() {
+    mailArray_ = searchIndex_.filter(searchField_->text());
+    mainTableView()->reloadData();
 }
 
 MailViewController::~MailViewController() {
@@ -92,8 +183,8 @@ void MailViewController::viewWillAppear(bool animated) {
 }
 
 void MailViewController::refreshViewData() {
-    mailArray_ = TuanData::getTuanDataList();
-    mainTableView()->reloadData();
+    searchIndex_.setDeals(TuanData::getTuanDataList());
+    applySearch();
 }
 
 void MailViewController::uploadUnsynchorizedData() {
@@ -109,21 +200,41 @@ void MailViewController::initializeBackground() {
     paintBackground();
     navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
         this, [this] { manualImport(); }, kImportTitle));
-    // The icon on the left of the title bar, as the bar shows it anyway, opens the backup
-    // screen: the list looks exactly as before.
-    if (CustomButton* backup = CustomizeControl::getIconButton()) {
-        backup->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        backup->setAccessibleName(kBackupTitle);
-        backup->setToolTip(kBackupTitle);
-        connect(backup, &QAbstractButton::clicked, this, [this] { openBackup(); });
-        navigationItem()->setLeftItem(backup);
+    // The application icon, as the navigation controller would place it, but pressable: it
+    // offers the backup screen and the reminder settings. Without the icon's image, a titled
+    // button does.
+    CustomButton* icon = CustomizeControl::getIconButton();
+    if (icon) {
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        connect(icon, &QAbstractButton::clicked, this, [this] { openIconMenu(); });
+    } else {
+        icon = CustomizeControl::getCustomizedButton(
+            this, [this] { openIconMenu(); }, kSettingsTitle);
     }
+    icon->setToolTip(kSettingsTitle);
+    navigationItem()->setLeftItem(icon);
+}
+
+void MailViewController::openIconMenu() {
+    auto* sheet = new platform::ActionSheet(QString(), this, kMenuCancelTitle, QString(),
+                                            {kBackupMenuTitle, kSettingsMenuTitle});
+    sheet->showInView(nullptr);
+}
+
+void MailViewController::clickedButtonAtIndex(platform::ActionSheet& sheet, int buttonIndex) {
+    const QString title = sheet.buttonTitleAtIndex(buttonIndex);
+    if (title == kBackupMenuTitle) openBackup();
+    if (title == kSettingsMenuTitle) openSettings();
 }
 
 void MailViewController::openBackup() {
     auto* screen = new BackupViewController;
     ViewManager::presentModalView(screen, true);
     CNavigationController::setNavTitle(screen, kBackupTitle);
+}
+
+void MailViewController::openSettings() {
+    ViewManager::presentModalView(new ReminderSettingsViewController, true);
 }
 
 void MailViewController::manualImport() {
@@ -175,7 +286,10 @@ void MailViewController::updateCellContent(TuanData* deal) {
         mailArray_[index] = stored;
     } else {
         mailArray_.removeAt(index);
+        searchIndex_.remove(deal);
     }
+    // The memo may have changed, and the search finds deals by it.
+    searchIndex_.setDeals(searchIndex_.deals());
     mainTableView()->reloadData();
 }
 
@@ -183,6 +297,7 @@ void MailViewController::removeMailItem(TuanData* deal) {
     const qsizetype index = mailArray_.indexOf(deal);
     if (!deal || index < 0) return;
     mailArray_.removeAt(index);
+    searchIndex_.remove(deal);
     mainTableView()->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(index)}},
                                             platform::TableView::RowAnimation::Right);
 }

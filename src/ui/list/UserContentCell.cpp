@@ -18,11 +18,13 @@
 #include "platform/UiApplication.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
+#include "store/DealCorrection.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
 #include "text/LinkSplitter.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/RemoveMailDelegate.h"
+#include "ui/list/UndoButton.h"
 #include "ui/share/RecommendViewController.h"
 #include "ui/share/SMSSender.h"
 #include "ui/share/WebViewController.h"
@@ -409,11 +411,23 @@ void UserContentCell::clickedButtonAtIndex(platform::Alert& /*alert*/, int butto
 }
 
 void UserContentCell::removeTuanData(TuanData* deal) {
+    const int previousState = deal ? deal->tuanState().value_or(TuanData::kStateActive) : 0;
     if (!deal || !TuanData::removeTuanData(keyOf(deal))) return;
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                    this);
     TuanDelegate::singletonManager().changeTuanDataState(deal);
     GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
+    // The store keeps the deal; undoing puts its state back, and the list and the service
+    // follow as for any state change.
+    const QString key = keyOf(deal);
+    UndoButton::offer(window(), [key, previousState] {
+        if (!DealCorrection::restore(key, previousState)) return;
+        platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
+                                                                       nullptr);
+        if (TuanData* restored = TuanData::getTuanData(key)) {
+            TuanDelegate::singletonManager().changeTuanDataState(restored);
+        }
+    });
 }
 
 void UserContentCell::addComments(TuanData* deal) {
