@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ServiceTrust.h"
 #include "store/ReminderScheduler.h"
 
 namespace {
@@ -93,6 +94,11 @@ bool applyOptions(const QCommandLineParser& parser) {
         return false;
     }
     if (serviceFromFlag) AddressRequestGenerater::setHostAddress(service);
+    QString trustProblem;
+    if (!ServiceTrust::apply(&trustProblem)) {
+        err << "vidi: " << ServiceTrust::kCaFileSetting << ": " << trustProblem << '\n';
+        return false;
+    }
     if (parser.isSet(kSmsCommand)) {
         const QString program = parser.value(kSmsCommand);
         if (!isRunnable(program)) {

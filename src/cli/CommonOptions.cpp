@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ServiceTrust.h"
 
 namespace cli {
 
@@ -99,8 +100,8 @@ bool applyNow(const QCommandLineParser& parser) {
 
 bool applyService(const QCommandLineParser& parser) {
     const bool fromFlag = parser.isSet(serviceOption());
-    const QString value = fromFlag ? parser.value(serviceOption())
-                                   : AddressRequestGenerater::hostAddress();
+    const QString value =
+        fromFlag ? parser.value(serviceOption()) : AddressRequestGenerater::hostAddress();
     const QString problem = AddressRequestGenerater::hostAddressProblem(value);
     if (!problem.isEmpty()) {
         QTextStream(stderr) << "vidi-cli: "
@@ -111,6 +112,12 @@ bool applyService(const QCommandLineParser& parser) {
         return false;
     }
     if (fromFlag) AddressRequestGenerater::setHostAddress(value);
+    QString trustProblem;
+    if (!ServiceTrust::apply(&trustProblem)) {
+        QTextStream(stderr) << "vidi-cli: " << ServiceTrust::kCaFileSetting << ": " << trustProblem
+                            << '\n';
+        return false;
+    }
     return true;
 }
 

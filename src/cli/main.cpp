@@ -20,6 +20,9 @@ const Command kCommands[] = {
      runImportCommand},
     {"list", "print the deal list in the app's order (--json for the records)", runListCommand},
     {"sync", "upload every deal the backup service has not acknowledged yet", runSyncCommand},
+    {"backup", "print where the backup stands (--json for a JSON object)", runBackupCommand},
+    {"backup-code", "print the recovery code of this device's backup", runBackupCodeCommand},
+    {"restore", "restore a backup by its recovery code into this data folder", runRestoreCommand},
     {"export", "write the deals as a calendar (ics), a table (csv) or records (json)",
      runExportCommand},
     {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
@@ -30,7 +33,7 @@ const Command kCommands[] = {
 void printUsage(QTextStream& out) {
     out << "Usage: vidi-cli COMMAND [OPTIONS] [ARGS...]\n\nCommands:\n";
     for (const Command& command : kCommands) {
-        out << "  " << QString::fromLatin1(command.name).leftJustified(10) << command.summary
+        out << "  " << QString::fromLatin1(command.name).leftJustified(12) << command.summary
             << '\n';
     }
     out << "\n'vidi-cli COMMAND --help' describes a command and its options.\n";

@@ -27,11 +27,23 @@ QString readIdentifier(const QString& path) {
     return QUuid::fromString(text).isNull() ? QString() : text;
 }
 
+// The data folder can be changed (flag, tests), so the cache remembers whose it is.
+CachedIdentifier& identifierCache() {
+    static CachedIdentifier cached;
+    return cached;
+}
+
+bool writeIdentifier(const QString& path, const QString& identifier) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(identifier.toLatin1() + '\n') >= 0 && file.commit();
+}
+
 }  // namespace
 
 QString Device::uniqueIdentifier() {
-    // The data folder can be changed (flag, tests), so the cache remembers whose it is.
-    static CachedIdentifier cache;
+    CachedIdentifier& cache = identifierCache();
     const QString folder = Paths::documentsDir();
     if (cache.folder == folder && !cache.identifier.isEmpty()) return cache.identifier;
 
@@ -39,11 +51,7 @@ QString Device::uniqueIdentifier() {
     QString identifier = readIdentifier(path);
     if (identifier.isEmpty()) {
         identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            file.write(identifier.toLatin1() + '\n') < 0 ||
-            !file.commit()) {
+        if (!writeIdentifier(path, identifier)) {
             log("WARNING: cannot keep the device identifier in " + path.toStdString());
         }
     }
@@ -51,6 +59,16 @@ QString Device::uniqueIdentifier() {
     Paths::makePrivate(path);
     cache = {folder, identifier};
     return identifier;
+}
+
+bool Device::adoptIdentifier(const QString& identifier) {
+    const QUuid uuid = QUuid::fromString(identifier);
+    if (uuid.isNull()) return false;
+    const QString text = uuid.toString(QUuid::WithoutBraces);
+    const QString folder = Paths::documentsDir();
+    if (!writeIdentifier(QDir(folder).filePath(kIdentifierFile), text)) return false;
+    identifierCache() = {folder, text};
+    return true;
 }
 
 QString Device::systemVersion() {

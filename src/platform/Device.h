@@ -16,6 +16,11 @@ public:
     // serves this process.
     static QString uniqueIdentifier();
 
+    // Makes identifier (a UUID) this installation's identifier from now on, as a restore
+    // does: written to "device-id" (owner-only) first, used once written. False, with
+    // nothing changed, when it is not a UUID or the file cannot be written.
+    static bool adoptIdentifier(const QString& identifier);
+
     // The operating system's version text (e.g. "12" on Debian 12).
     static QString systemVersion();
 };

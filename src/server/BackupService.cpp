@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "server/UploadBody.h"
 
@@ -89,6 +90,32 @@ bool isOneOf(int state, const std::array<int, N>& states) {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
+// A whole number from min to max under key, or fallback when the key is absent; null when it
+// is repeated, malformed or out of range.
+std::optional<qint64> readNumber(const QUrlQuery& query, const QString& key, qint64 min, qint64 max,
+                                 qint64 fallback) {
+    bool repeated = false;
+    const std::optional<QString> text = single(query, key, &repeated);
+    if (repeated) return std::nullopt;
+    if (!text) return fallback;
+    if (!kRecordPattern.match(*text).hasMatch()) return std::nullopt;
+    const qint64 value = text->toLongLong();
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+nlohmann::ordered_json recordJson(const BackupStore::Record& record) {
+    nlohmann::ordered_json json = {{"id", std::to_string(record.id)},
+                                   {"sms", record.sms.toStdString()}};
+    if (record.valid) json["valid"] = *record.valid;
+    if (record.expire) json["expire"] = *record.expire;
+    if (record.memo) json["memo"] = record.memo->toStdString();
+    if (record.storename) json["storename"] = record.storename->toStdString();
+    if (record.usetime) json["usetime"] = *record.usetime;
+    json["state"] = record.state;
+    return json;
+}
+
 }  // namespace
 
 BackupService::BackupService(ServiceSettings settings, Clock clock)
@@ -103,7 +130,8 @@ std::optional<ErrorType> BackupService::identify(const ServiceRequest& request,
     bool repeated = false;
     const std::optional<QString> action = single(request.query, QStringLiteral("ac"), &repeated);
     const QStringList known = {QStringLiteral("active"), QStringLiteral("addsms"),
-                               QStringLiteral("usesms"), QStringLiteral("modstate")};
+                               QStringLiteral("usesms"), QStringLiteral("modstate"),
+                               QStringLiteral("listsms")};
     if (repeated || !action || !known.contains(*action)) return ErrorType::UnknownAction;
     answer.action = *action;
 
@@ -136,6 +164,7 @@ BackupService::Prepared BackupService::prepare(const ServiceRequest& request) co
     }
     if (answer.action == u"active") return activate(std::move(answer), request, device);
     if (answer.action == u"addsms") return addDeals(std::move(answer), request, device);
+    if (answer.action == u"listsms") return listDeals(std::move(answer), request, device);
     return changeState(std::move(answer), request, device);
 }
 
@@ -228,4 +257,39 @@ BackupService::Prepared BackupService::changeState(ServiceAnswer answer,
         return storageFailure(answer, store.lastError());
     };
     return {answer, std::move(write)};
+}
+
+BackupService::Prepared BackupService::listDeals(ServiceAnswer answer,
+                                                 const ServiceRequest& request,
+                                                 const BackupStore::Device& device) const {
+    const int pageSize = std::max(1, settings_.maxPageRecords);
+    const std::optional<qint64> limit =
+        readNumber(request.query, QStringLiteral("limit"), 1, pageSize, pageSize);
+    const std::optional<qint64> after = readNumber(request.query, QStringLiteral("after"), 0,
+                                                   std::numeric_limits<qint64>::max(), 0);
+    if (!limit || !after) return {refuse(std::move(answer), ErrorType::InvalidPage), {}};
+
+    Write read = [answer, sn = device.sn, after = *after, limit = int(*limit),
+                  maxBytes = settings_.maxPageBytes](BackupStore& store) {
+        // One more than the page, to know whether another page follows.
+        const std::optional<std::vector<BackupStore::Record>> records =
+            store.listDeals(sn, after, limit + 1);
+        if (!records) return storageFailure(answer, store.lastError());
+        auto list = nlohmann::ordered_json::array();
+        qint64 bytes = 0;
+        std::size_t taken = 0;
+        while (taken < records->size() && taken < std::size_t(limit)) {
+            nlohmann::ordered_json json = recordJson((*records)[taken]);
+            bytes += qint64(
+                json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).size());
+            if (taken > 0 && bytes > maxBytes) break;
+            list.push_back(std::move(json));
+            ++taken;
+        }
+        ServiceAnswer page = succeed(answer);
+        page.body["records"] = std::move(list);
+        if (taken < records->size()) page.body["next"] = std::to_string((*records)[taken - 1].id);
+        return page;
+    };
+    return {answer, std::move(read)};
 }

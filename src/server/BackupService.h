@@ -18,6 +18,12 @@
 //   addsms    (POST)  stores the deals of the body, answers "ids": [{"id": "<text>"}, ...]
 //   usesms    (GET)   "id", "state" 10000 (used) or 100 (not used)
 //   modstate  (GET)   "id", "state" 100, 1000, 1500, 10000 or 20000
+//   listsms   (GET)   one page of the device's records, deleted ones left out, in id order:
+//                     "limit" (1 to the page size; the page size when absent) and "after"
+//                     (a record id, 0 when absent); answers "records": [{"id": "<text>",
+//                     "sms", "valid", "expire", "memo", "storename", "usetime", "state"}, ...]
+//                     with absent values left out, and "next" (the "after" of the next
+//                     page) only when more records follow. An unknown device has none.
 // Every request carries "sn" (the device) and may carry "ver", "os" and "src". A request is
 // checked whole before anything is stored, so a refused request ("result": "err" with an
 // ErrorType) changes nothing. A device only reaches its own records.
@@ -70,6 +76,9 @@ private:
                       const BackupStore::Device& device) const;
     Prepared changeState(ServiceAnswer answer, const ServiceRequest& request,
                          const BackupStore::Device& device) const;
+    // A read: its "write" only reads, and so changes nothing when its group is rolled back.
+    Prepared listDeals(ServiceAnswer answer, const ServiceRequest& request,
+                       const BackupStore::Device& device) const;
 
     const ServiceSettings settings_;
     Clock clock_;

@@ -88,12 +88,29 @@ const QString kChangeState =
         .arg(BackupStore::kStateUsed)
         .arg(BackupStore::kStateActive);
 
+const QString kListDeals =
+    QStringLiteral(
+        "SELECT deals.id, deals.sms, deals.valid, deals.expire, deals.memo, deals.storename, "
+        "deals.usetime, deals.state FROM deals JOIN devices ON devices.id = deals.device_id "
+        "WHERE devices.sn = ? AND deals.state <> %1 AND deals.id > ? ORDER BY deals.id LIMIT ?")
+        .arg(BackupStore::kStateDeleted);
+
 QVariant orNull(const std::optional<qint64>& value) {
     return value ? QVariant(qlonglong(*value)) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
 QVariant orNull(const std::optional<QString>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+}
+
+std::optional<qint64> optionalNumber(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    return value.toLongLong();
+}
+
+std::optional<QString> optionalText(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    return value.toString();
 }
 
 QString smsKey(const QString& sms) {
@@ -474,4 +491,47 @@ BackupStore::Change BackupStore::changeState(const QString& sn, qint64 id, int s
     const int rows = changeState_.numRowsAffected();
     changeState_.finish();
     return rows > 0 ? Change::Changed : Change::NotFound;
+}
+
+std::optional<std::vector<BackupStore::Record>> BackupStore::listDeals(const QString& sn,
+                                                                       qint64 after, int limit) {
+    std::optional<std::vector<Record>> records = readDeals(sn, after, limit);
+    // After the query is gone: a lost connection is opened again without it.
+    if (!records) reconnectIfLost();
+    return records;
+}
+
+std::optional<std::vector<BackupStore::Record>> BackupStore::readDeals(const QString& sn,
+                                                                       qint64 after, int limit) {
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(kListDeals)) {
+        fail(query);
+        return std::nullopt;
+    }
+    query.addBindValue(sn);
+    query.addBindValue(qlonglong(after));
+    query.addBindValue(limit);
+    if (!query.exec()) {
+        fail(query);
+        return std::nullopt;
+    }
+    std::vector<Record> records;
+    while (query.next()) {
+        Record record;
+        record.id = query.value(0).toLongLong();
+        record.sms = query.value(1).toString();
+        record.valid = optionalNumber(query.value(2));
+        record.expire = optionalNumber(query.value(3));
+        record.memo = optionalText(query.value(4));
+        record.storename = optionalText(query.value(5));
+        record.usetime = optionalNumber(query.value(6));
+        record.state = query.value(7).toInt();
+        records.push_back(std::move(record));
+    }
+    if (query.lastError().isValid()) {
+        fail(query);
+        return std::nullopt;
+    }
+    return records;
 }

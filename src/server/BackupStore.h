@@ -32,6 +32,7 @@ public:
     // The values of a deal's state, as the app sends them.
     static constexpr int kStateActive = 100;
     static constexpr int kStateUsed = 10000;
+    static constexpr int kStateDeleted = 20000;
 
     struct Options {
         // SQLite only: sync the write-ahead log at every commit (survives a power cut)
@@ -48,6 +49,18 @@ public:
     };
 
     enum class Change { Changed, NotFound, Failed };
+
+    // One stored deal as a restore reads it back; null columns are std::nullopt.
+    struct Record {
+        qint64 id = 0;
+        QString sms;
+        std::optional<qint64> valid;
+        std::optional<qint64> expire;
+        std::optional<QString> memo;
+        std::optional<QString> storename;
+        std::optional<qint64> usetime;
+        int state = kStateActive;
+    };
 
     BackupStore();
     ~BackupStore();
@@ -93,6 +106,12 @@ public:
     // it.
     Change changeState(const QString& sn, qint64 id, int state, qint64 now);
 
+    // Up to limit records of the device with this sn whose id is above after, in id order,
+    // deleted ones (state 20000) left out. An unknown sn has none. Reads only: no device is
+    // made. Null when the database failed. The statement is prepared at each call, since a
+    // restore reads only a few pages.
+    std::optional<std::vector<Record>> listDeals(const QString& sn, qint64 after, int limit);
+
     // The database's last error text (for the log).
     QString lastError() const { return lastError_; }
 
@@ -105,6 +124,7 @@ private:
     bool checkIntegrity(const DatabaseLocation& location, QString* error);
     bool createOrUpdateSchema(const DatabaseLocation& location, QString* error, bool* refused);
     std::optional<qint64> deviceId(const Device& device, qint64 now);
+    std::optional<std::vector<Record>> readDeals(const QString& sn, qint64 after, int limit);
     bool fail(const QSqlQuery& query);
 
     // Device ids by sn: a device is never removed, so once its row is committed its id holds.

@@ -21,4 +21,6 @@ enum class ErrorType {
                               // Content-Length headers, a broken chunked body, ...)
     RequestTimeout = 13,      // the request's head or body did not arrive in time
     TooManyConnections = 14,  // the server holds as many connections as it may
+    InvalidPage = 15,         // listsms: "limit" or "after" repeated, not a whole number or
+                              // out of range
 };

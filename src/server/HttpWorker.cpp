@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "server/BackupService.h"
 #include "server/CommitQueue.h"
+#include "server/VidiServer.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ QByteArray response(const ServiceAnswer& answer, bool close) {
 }
 
 // One line per request. Only texts the service has checked go in: the method's name, a
-// known action and a well-formed sn.
+// known action and the tag of a well-formed sn (the sn itself is a device's only key).
 void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedNs) {
     std::string line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
     line += ' ';
@@ -83,7 +84,7 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
     line += ' ';
     line += answer.action.isEmpty() ? "-" : answer.action.toStdString();
     line += " sn=";
-    line += answer.sn.isEmpty() ? "-" : answer.sn.toStdString();
+    line += answer.sn.isEmpty() ? "-" : VidiServer::deviceTag(answer.sn).toStdString();
     line += ' ';
     if (answer.withheld) {
         line += "withheld ok";

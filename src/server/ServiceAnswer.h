@@ -14,7 +14,8 @@ struct ServiceAnswer {
     // {"result":"ok",...} or {"result":"err","errtype":N}
     nlohmann::ordered_json body;
     std::optional<ErrorType> error;  // set for "err" answers
-    QString action;         // "active", "addsms", "usesms" or "modstate"; empty when unknown
+    QString action;         // "active", "addsms", "usesms", "modstate" or "listsms"; empty when
+                            // unknown
     QString sn;             // the device, once its "sn" has been checked; empty otherwise
     QString detail;         // for the log: the database's reason with errtype 9
     bool withheld = false;  // no answer at all is to be sent (ServiceSettings::stallUploads)

@@ -17,6 +17,12 @@ struct ServiceSettings {
     qint64 maxBodyBytes = 1024 * 1024;
     qint64 maxHeadBytes = 64 * 1024;
 
+    // A page of "listsms" holds at most this many records (and the request's "limit" may ask
+    // for fewer), and stops early once its records pass maxPageBytes of JSON; a page always
+    // holds at least one record when any is left, so a single large one still comes back.
+    int maxPageRecords = 500;
+    qint64 maxPageBytes = 1024 * 1024;
+
     // Time limits of a request, as deadlines: its request line and headers must arrive within
     // headTimeoutMs of the server waiting for them (an idle keep-alive connection is closed
     // then), its body within bodyTimeoutMs after its head, and its answer must be taken within

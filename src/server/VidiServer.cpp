@@ -1,5 +1,7 @@
 #include "server/VidiServer.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -84,4 +86,10 @@ quint16 VidiServer::start(const QHostAddress& address, quint16 port, QString* er
     }
     return ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
                     : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+}
+
+QString VidiServer::deviceTag(const QString& sn) {
+    return u'#' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(sn.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
 }

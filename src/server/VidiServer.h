@@ -16,9 +16,9 @@
 // with a matching status (200 for "ok"; 400, 404, 405, 408, 413, 500 or 503 for "err") only
 // once it is final. The limits and time-outs are the service's settings (ServiceSettings).
 //
-// Each request writes one line to the log (platform::log): time, method, action, sn,
-// status, result with its errtype, and the time taken. Query values other than the action
-// and a well-formed sn, and the deals' texts, are never logged.
+// Each request writes one line to the log (platform::log): time, method, action, the tag of
+// sn (deviceTag), status, result with its errtype, and the time taken. The sn itself (the
+// key to a device's backup), other query values and the deals' texts are never logged.
 class VidiServer {
 public:
     // service and queue must outlive the server.
@@ -35,6 +35,10 @@ public:
     // The most connections the server holds open at once: the setting, lowered to what the
     // process's descriptor limit leaves room for.
     int maxConnections() const { return shared_.maxConnections; }
+
+    // How the log names a device: "#" and the first 12 hexadecimal digits of the SHA-256 of
+    // its sn, enough to follow one device through the log without the key to its backup.
+    static QString deviceTag(const QString& sn);
 
 private:
     CommitQueue& queue_;

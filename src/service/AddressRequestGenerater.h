@@ -42,8 +42,11 @@ public:
 
     // The complete internal address for pathAndQuery (which starts with "/").
     static QString composeInternalURL(const QString& pathAndQuery);
+    // The same, with another device's id in "sn".
+    static QString composeInternalURL(const QString& pathAndQuery, const QString& deviceId);
 
-    // A GET request for the composed internal address; logs the address.
+    // A GET request for the composed internal address; logs the address with "<hidden>" in
+    // place of the device id (the recovery code).
     static QNetworkRequest getInternalRequest(const QString& pathAndQuery);
 
     // A request for an outside address; "http://" is put in front unless the text holds it
@@ -62,4 +65,10 @@ public:
 
     // Tells the service the deal's current state.
     static QNetworkRequest getChanageStateRequest(const QString& recordId, int state);
+
+    // One page of the records backed up under deviceId (this device's or a recovery code's):
+    // at most limit of them, those whose record id is above after ("0" for the first page,
+    // then the previous answer's "next"). Not logged: the device id is a recovery code.
+    static QNetworkRequest getListRecordsRequest(const QString& deviceId, const QString& after,
+                                                 int limit);
 };

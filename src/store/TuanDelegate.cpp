@@ -6,11 +6,13 @@
 
 #include <optional>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandlerWithIdentifier.h"
+#include "store/BackupStatus.h"
 #include "store/TuanData.h"
 #include "util/GeneralTool.h"
 
@@ -192,7 +194,7 @@ void TuanDelegate::responseGetAddRecordResult(const platform::Notification& noti
     }
     // One save for the whole answer: an answer for a thousand deals costs one disk sync,
     // not a thousand, and never blocks the screen for seconds.
-    TuanData::saveChangeToDB();
+    if (TuanData::saveChangeToDB()) BackupStatus::noteSuccessfulBackup(platform::Clock::now());
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
                                                                    this);
 }
@@ -208,11 +210,10 @@ void TuanDelegate::responseGetChangeRecordResult(const platform::Notification& n
     const QString key = identifier.toString();
     platform::log(dumpForLog(*answer) + " \n" + key.toStdString());
     const std::vector<std::uint64_t>* revisions = revisionsOf(notification.object);
-    if (revisions && revisions->size() == 1) {
-        TuanData::markSynchronized(key, revisions->front());
-    } else {
-        TuanData::markSynchronized(key);
-    }
+    const bool saved = revisions && revisions->size() == 1
+                           ? TuanData::markSynchronized(key, revisions->front())
+                           : TuanData::markSynchronized(key);
+    if (saved) BackupStatus::noteSuccessfulBackup(platform::Clock::now());
 }
 
 void TuanDelegate::noteRevisions(ConnectionHandler* handler, std::vector<std::uint64_t> revisions) {

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include "DealScreenFixture.h"
+#include "platform/ActionSheet.h"
 #include "platform/NavigationItem.h"
 #include "store/DealDictionary.h"
 #include "store/ReminderThresholds.h"
+#include "ui/backup/BackupViewController.h"
 #include "ui/list/MailViewController.h"
 #include "ui/settings/ReminderSettingsViewController.h"
 
@@ -28,7 +30,8 @@ protected:
         DealScreenFixture::TearDown();
     }
 
-    // The list in the window, then a click on its icon; the screen it opened.
+    // The list in the window, then a click on its icon and "提醒设置" in the icon's menu; the
+    // screen it opened.
     ReminderSettingsViewController* openFromList() {
         auto* list = new MailViewController;
         navigation = showWindow(list);
@@ -38,6 +41,10 @@ protected:
         if (!icon) return nullptr;
         EXPECT_FALSE(icon->testAttribute(Qt::WA_TransparentForMouseEvents));
         icon->click();
+        const QList<platform::ActionSheet*> menus = platform::ActionSheet::visibleActionSheets();
+        EXPECT_EQ(menus.size(), 1);
+        if (menus.isEmpty()) return nullptr;
+        EXPECT_TRUE(menus.last()->pressButtonWithTitle(QStringLiteral("提醒设置")));
         return qobject_cast<ReminderSettingsViewController*>(navigation->topViewController());
     }
 
@@ -89,6 +96,20 @@ TEST_F(ReminderSettingsTest, ExportsThePrivateCalendarWhereChosen) {
     answer = dataDir.filePath(QStringLiteral("no/such/folder/deals.ics"));
     screen->exportButton()->click();
     EXPECT_EQ(notices.last(), QStringLiteral("导出失败"));
+}
+
+TEST_F(ReminderSettingsTest, TheIconMenuAlsoOpensTheBackupScreen) {
+    auto* list = new MailViewController;
+    navigation = showWindow(list);
+    list->loadViewIfNeeded();
+    list->openIconMenu();
+    const QList<platform::ActionSheet*> menus = platform::ActionSheet::visibleActionSheets();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.last()->numberOfButtons(), 3);  // backup, settings, cancel
+    ASSERT_TRUE(menus.last()->pressButtonWithTitle(QStringLiteral("备份与恢复")));
+    auto* backup = qobject_cast<BackupViewController*>(navigation->topViewController());
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(backup->title(), QStringLiteral("备份"));
 }
 
 }  // namespace

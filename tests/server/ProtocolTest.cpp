@@ -240,13 +240,17 @@ TEST_P(ProtocolTest, EachRequestIsLoggedOnOneLineWithoutTheMessage) {
     for (const std::string& line : log.lines()) {
         if (serverLine.match(QString::fromStdString(line)).hasMatch()) lines.push_back(line);
         EXPECT_EQ(line.find("秘密券"), std::string::npos) << line;
+        EXPECT_EQ(line.find(platform::Device::uniqueIdentifier().toStdString()), std::string::npos)
+            << line;
     }
     const std::string sn = platform::Device::uniqueIdentifier().toStdString();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" POST addsms sn="), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(" 200 ok "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" GET usesms sn="), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(" GET modstate sn=" + sn + " 400 err 7 "), std::string::npos)
+    // The device by its tag: its sn is the key to its backup.
+    const std::string tag = VidiServer::deviceTag(QString::fromStdString(sn)).toStdString();
+    EXPECT_NE(lines[2].find(" GET modstate sn=" + tag + " 400 err 7 "), std::string::npos)
         << lines[2];
 }
 

@@ -96,8 +96,11 @@ TEST_F(AddressRequestGeneraterTest, InternalRequestsLogTheirAddressButTheUploadD
     testsupport::LogCapture log;
     ARG::getMarkUsedRequest(QStringLiteral("9"), 10000);
     ARG::getAddRecordRequest();
+    ARG::getListRecordsRequest(ARG::getDeviedID(), QStringLiteral("0"), 500);
+    // The device id is the recovery code: never in the log.
     const std::string address =
-        ARG::composeInternalURL(QStringLiteral("/fvandel.php?ac=usesms&id=9&state=10000"))
+        ARG::composeInternalURL(QStringLiteral("/fvandel.php?ac=usesms&id=9&state=10000"),
+                                QStringLiteral("<hidden>"))
             .toStdString();
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Access Internal address:\n" + address});
 }

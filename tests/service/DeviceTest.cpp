@@ -72,4 +72,21 @@ TEST(DeviceSystemVersion, IsTheOperatingSystemVersion) {
     EXPECT_EQ(Device::systemVersion(), QSysInfo::productVersion());
 }
 
+TEST_F(DeviceTest, AnAdoptedIdentifierIsKeptPrivatelyAndUsedFromThenOn) {
+    const QString own = Device::uniqueIdentifier();
+    const QString adopted = QStringLiteral("09cc5a7e-48de-4dd0-bc71-afefa9f11c34");
+    ASSERT_TRUE(Device::adoptIdentifier(adopted));
+    EXPECT_EQ(Device::uniqueIdentifier(), adopted);
+    EXPECT_EQ(readFile(idFile()), adopted.toLatin1() + '\n');
+    // Read and written by its owner only: no group or other bits.
+    const QFileDevice::Permissions permissions = QFile::permissions(idFile());
+    EXPECT_TRUE(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(permissions & 0x00FF, 0);
+
+    // What is not an identifier changes nothing.
+    EXPECT_FALSE(Device::adoptIdentifier(QStringLiteral("09cc5a7e&sn=x")));
+    EXPECT_EQ(Device::uniqueIdentifier(), adopted);
+    EXPECT_NE(own, adopted);
+}
+
 }  // namespace

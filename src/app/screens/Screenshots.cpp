@@ -22,6 +22,10 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "service/ConnectionHandler.h"
+#include "store/BackupStatus.h"
+#include "store/TuanData.h"
+#include "ui/backup/BackupViewController.h"
+#include "ui/backup/RestoreViewController.h"
 #include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/MailViewController.h"
@@ -176,6 +180,45 @@ void webPageScene(ScreenshotStage& /*stage*/) {
     ScreenshotStage::settle(500ms);  // the page paints after it has loaded
 }
 
+// Some deals waiting and one refused, as the backup screen counts them.
+void mixBackupStates() {
+    const QList<TuanData*> deals = TuanData::getTuanDataList();
+    if (deals.size() < 3) return;
+    TuanData::addComments(QStringLiteral("备注：改过，还没备份"), *deals[0]->tuanContent());
+    TuanData::setReminder(*deals[1]->tuanContent(), true);
+    deals[2]->setSynchronized(false);
+    deals[2]->setRefused(true);
+    TuanData::saveChangeToDB();
+    BackupStatus::noteSuccessfulBackup(SampleDeals::kNow - 3 * 3600);
+}
+
+// The list with deals not backed up yet, each marked quietly after its shop's name.
+void listNotBackedUpScene(ScreenshotStage& stage) {
+    mixBackupStates();
+    stage.firstScreen().refreshViewData();
+}
+
+// The backup screen, opened from the icon of the list's title bar.
+void backupScene(ScreenshotStage& stage) {
+    mixBackupStates();
+    stage.firstScreen().openBackup();
+}
+
+// The restore screen with a code pasted, and the question "恢复" asks first.
+void restoreScene(ScreenshotStage& stage) {
+    stage.firstScreen().openBackup();
+    auto* backup = qobject_cast<BackupViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!backup) return;
+    backup->openRestore();
+    auto* restore = qobject_cast<RestoreViewController*>(
+        ViewManager::singletonManager().topNavView()->topViewController());
+    if (!restore) return;
+    restore->codeField()->setText(QStringLiteral("09CC 5A7E 48DE 4DD0 BC71 AFEF A9F1 1C34"));
+    restore->codeField()->setCursorPosition(0);
+    restore->askToRestore();
+}
+
 }  // namespace
 
 std::vector<Screenshot> screenshots() {
@@ -196,5 +239,8 @@ std::vector<Screenshot> screenshots() {
         {QStringLiteral("web-page"), webPageScene},
         {QStringLiteral("deal-cells"), dealCellsScene},
         {QStringLiteral("number-menu"), numberMenuScene},
+        {QStringLiteral("list-not-backed-up"), listNotBackedUpScene},
+        {QStringLiteral("backup-screen"), backupScene},
+        {QStringLiteral("restore-dialog"), restoreScene},
     };
 }

@@ -11,6 +11,7 @@
 
 #include "app/CNavigationController.h"
 #include "app/ViewManager.h"
+#include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
 #include "platform/NavigationItem.h"
@@ -22,6 +23,7 @@
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
+#include "ui/backup/BackupViewController.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/settings/ReminderSettingsViewController.h"
@@ -33,6 +35,7 @@
 namespace {
 
 const QString kImportTitle = QStringLiteral("手工导入");
+const QString kBackupTitle = QStringLiteral("备份");
 const QString kEmptyListNotice = QStringLiteral("请选择右上角按钮导入团购短信");
 const QString kRecommendTitle = QStringLiteral("推荐给好友");
 const QString kRecommendMessage =
@@ -45,6 +48,10 @@ const QString kRecommendCount = QStringLiteral("3");
 constexpr qint64 kQuietFromCount = 20;
 constexpr int kRecommendIndex = 1;
 const QString kSettingsTitle = QStringLiteral("设置");
+// The icon's menu.
+const QString kBackupMenuTitle = QStringLiteral("备份与恢复");
+const QString kSettingsMenuTitle = QStringLiteral("提醒设置");
+const QString kMenuCancelTitle = QStringLiteral("取消");
 const QString kSearchPlaceholder = QStringLiteral("搜索商家、短信或备注");
 constexpr int kSearchBarHeight = 40;
 constexpr int kSearchBarMargin = 6;
@@ -184,8 +191,7 @@ void MailViewController::uploadUnsynchorizedData() {
     if (upload_) return;  // its batches already take every deal it found
     const QList<TuanData*> unsynchronized = TuanData::getUnsynchronizedList();
     if (unsynchronized.isEmpty()) return;
-    upload_ =
-        new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
+    upload_ = new BatchUpload(unsynchronized, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
     connect(upload_, &BatchUpload::finished, upload_, &QObject::deleteLater);
     upload_->start();
 }
@@ -194,18 +200,37 @@ void MailViewController::initializeBackground() {
     paintBackground();
     navigationItem()->setRightItem(CustomizeControl::getCustomizedButton(
         this, [this] { manualImport(); }, kImportTitle));
-    // The application icon, as the navigation controller would place it, but pressable:
-    // it opens the reminder settings. Without the icon's image, a titled button does.
+    // The application icon, as the navigation controller would place it, but pressable: it
+    // offers the backup screen and the reminder settings. Without the icon's image, a titled
+    // button does.
     CustomButton* icon = CustomizeControl::getIconButton();
     if (icon) {
         icon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        connect(icon, &QAbstractButton::clicked, this, [this] { openSettings(); });
+        connect(icon, &QAbstractButton::clicked, this, [this] { openIconMenu(); });
     } else {
         icon = CustomizeControl::getCustomizedButton(
-            this, [this] { openSettings(); }, kSettingsTitle);
+            this, [this] { openIconMenu(); }, kSettingsTitle);
     }
-    icon->setToolTip(QString::fromUtf8(ReminderSettingsViewController::kTitle));
+    icon->setToolTip(kSettingsTitle);
     navigationItem()->setLeftItem(icon);
+}
+
+void MailViewController::openIconMenu() {
+    auto* sheet = new platform::ActionSheet(QString(), this, kMenuCancelTitle, QString(),
+                                            {kBackupMenuTitle, kSettingsMenuTitle});
+    sheet->showInView(nullptr);
+}
+
+void MailViewController::clickedButtonAtIndex(platform::ActionSheet& sheet, int buttonIndex) {
+    const QString title = sheet.buttonTitleAtIndex(buttonIndex);
+    if (title == kBackupMenuTitle) openBackup();
+    if (title == kSettingsMenuTitle) openSettings();
+}
+
+void MailViewController::openBackup() {
+    auto* screen = new BackupViewController;
+    ViewManager::presentModalView(screen, true);
+    CNavigationController::setNavTitle(screen, kBackupTitle);
 }
 
 void MailViewController::openSettings() {

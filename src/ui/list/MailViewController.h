@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/ActionSheetDelegate.h"
 #include "platform/AlertDelegate.h"
-#include "store/BatchUpload.h"
 #include "platform/TableViewDataSource.h"
+#include "store/BatchUpload.h"
 #include "store/DealSearch.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/TableWithStatusButton.h"
@@ -30,6 +31,7 @@ class TuanData;
 class MailViewController : public TableWithStatusButton,
                            public platform::TableViewDataSource,
                            public platform::AlertDelegate,
+                           public platform::ActionSheetDelegate,
                            public RemoveMailDelegate {
     Q_OBJECT
 public:
@@ -66,12 +68,16 @@ public:
     // TuanData::refused() tells the list that the service did not take it.
     void uploadUnsynchorizedData();
     // The background from the "Information_area" slices, the "手工导入" button and the
-    // icon that opens the reminder settings.
+    // icon that opens its menu (openIconMenu).
     void initializeBackground();
-    // Opens the reminder settings over this one (the navigation bar's icon does).
+    // The icon's menu: "备份与恢复" (openBackup), "提醒设置" (openSettings), "取消".
+    void openIconMenu();
+    // Opens the reminder settings over this one.
     void openSettings();
     // Opens the import screen over this one, titled "手工导入".
     void manualImport();
+    // Opens the backup screen over this one, titled "备份".
+    void openBackup();
     // The launch counter rule; rewrites the counter file with one more.
     void promptRecommend();
     // The path of the counter file in the data folder.
@@ -79,6 +85,8 @@ public:
 
     // The recommendation alert: "推荐给好友" (index 1) opens the recommend screen.
     void clickedButtonAtIndex(platform::Alert& alert, int buttonIndex) override;
+    // The icon's menu, by the chosen title.
+    void clickedButtonAtIndex(platform::ActionSheet& sheet, int buttonIndex) override;
 
     // RemoveMailDelegate: both ignore a deal that is not in the list.
     void updateCellContent(TuanData* deal) override;

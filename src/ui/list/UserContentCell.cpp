@@ -71,6 +71,12 @@ UserContentCell::UserContentCell(QWidget* parent)
     ui_->commentsLabel->setLineBreakMode(platform::LineBreakMode::CharacterWrap);
     ui_->commentsLabel->setNumberOfLines(0);
     ui_->commentsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    backupMark_ = new QLabel(QStringLiteral("未备份"), ui_->nameLabel->parentWidget());
+    backupMark_->setFont(
+        platform::TextFont::fontWithName(QStringLiteral("Helvetica"), 11).toQFont());
+    setTextColor(backupMark_, kBackupMarkColor);
+    backupMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    backupMark_->hide();
 }
 
 UserContentCell::~UserContentCell() {
@@ -113,6 +119,7 @@ void UserContentCell::setContent(TuanData* deal) {
     setTuanNameLabel();
     setTipLabel();
     setCommentsLabel();
+    setBackupMark();
     setTextColor(ui_->nameLabel, kShopNameColor);
     ui_->commentsLabel->setTextColor(kMemoColor);
     ui_->touchBackground->setTouchDelegate(this);
@@ -209,6 +216,20 @@ void UserContentCell::widenTo(int cellWidth) {
 
 void UserContentCell::setTuanNameLabel() {
     ui_->nameLabel->setText(tuanData_->tuanWebsite().value_or(QString()));
+}
+
+void UserContentCell::setBackupMark() {
+    backupMark_->hide();
+    if (tuanData_->synchronized() == true) return;
+    // Quiet on purpose: a deal waits for its backup most of the time only for a moment.
+    const QRect name = ui_->nameLabel->geometry();
+    const int nameWidth = ui_->nameLabel->fontMetrics().horizontalAdvance(ui_->nameLabel->text());
+    backupMark_->adjustSize();
+    const int x = name.x() + std::min(nameWidth, name.width()) + 6;
+    if (x + backupMark_->width() > name.x() + name.width()) return;  // no room: no mark
+    backupMark_->move(x, name.y() + (name.height() - backupMark_->height()) / 2 + 1);
+    backupMark_->show();
+    backupMark_->raise();
 }
 
 void UserContentCell::setCommentsLabel() {

@@ -58,6 +58,8 @@ public:
     static constexpr qreal kSecondsPerDay = 86400.0;
 
     static inline const QColor kShopNameColor = QColor::fromRgbF(0.992f, 0.431f, 0.141f);
+    // The mark of a deal not backed up yet: a quiet grey, never an alarm colour.
+    static inline const QColor kBackupMarkColor = QColor(0x9a, 0x9a, 0x9a);
     static inline const QColor kMemoColor = QColor::fromRgbF(0.984f, 0.506f, 0.231f);
     static inline const QColor kFarExpiryColor = QColor::fromRgbF(0.0f, 0.702f, 0.133f);
 
@@ -112,6 +114,9 @@ public:
     QLabel* nameLabel() const;
     QLabel* timeLabel() const;
     LineBreakLabel* commentsLabel() const;
+    // "未备份" in small grey type after the shop name, shown while the deal is not backed up
+    // (not synchronised); hidden when the name leaves no room for it.
+    QLabel* backupMark() const { return backupMark_; }
     DSURLView* urlView() const { return urlView_; }
     platform::LongPressRecognizer* longPressRecognizer() const { return longPress_; }
 
@@ -193,6 +198,8 @@ private:
     void removeTuanData(TuanData* deal);
     void callNumber();
     void copyNumber();
+    // Shows backupMark() after the name when the deal is not backed up.
+    void setBackupMark();
     // Opens the memo screen for deal with this cell as its delegate.
     void openMemoScreen(TuanData* deal);
 
@@ -205,5 +212,6 @@ private:
     QPointer<DSURLView> urlView_;
     platform::LongPressRecognizer* longPress_ = nullptr;
     std::optional<QColor> tipColor_;
+    QLabel* backupMark_;
     QString clickedNumber_;
 };

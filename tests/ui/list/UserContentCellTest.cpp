@@ -100,6 +100,35 @@ TEST_F(UserContentCellTest, LabelsShowShopTipAndMemoInTheirColours) {
     EXPECT_EQ(cell->commentsLabel()->text(), QString());
 }
 
+TEST_F(UserContentCellTest, ADealNotBackedUpIsMarkedQuietlyAfterItsShopName) {
+    TuanData* deal = addDeal(kShort, endOfDay(20));
+    ASSERT_NE(deal->synchronized(), true);
+    cell->setContent(deal);
+    QLabel* mark = cell->backupMark();
+    EXPECT_TRUE(mark->isVisibleTo(cell));
+    EXPECT_EQ(mark->text(), QStringLiteral("未备份"));
+    // Grey, after the name, inside the name's own box (nothing else moves).
+    const QColor colour = mark->palette().color(QPalette::WindowText);
+    EXPECT_EQ(colour.red(), colour.green());
+    EXPECT_EQ(colour.green(), colour.blue());
+    const QRect name = cell->nameLabel()->geometry();
+    EXPECT_GT(mark->x(), name.x() + cell->nameLabel()->fontMetrics().horizontalAdvance(
+                                        cell->nameLabel()->text()));
+    EXPECT_LE(mark->geometry().right(), name.right());
+
+    ASSERT_TRUE(TuanData::markSynchronized(kShort));
+    cell->prepareForReuse();
+    cell->setContent(deal);
+    EXPECT_FALSE(mark->isVisibleTo(cell));
+
+    // A name that fills its box leaves no room: no mark rather than an overlap.
+    TuanData* longName = addDeal(QStringLiteral("长名 券号 6"), endOfDay(3));
+    longName->setTuanWebsite(QStringLiteral("非常非常长的团购网站名字"));
+    cell->prepareForReuse();
+    cell->setContent(longName);
+    EXPECT_FALSE(mark->isVisibleTo(cell));
+}
+
 TEST_F(UserContentCellTest, TipColourFollowsStateAndWholeDaysLeft) {
     const QColor far = QColor::fromRgbF(0.0f, 0.702f, 0.133f);
     const struct {
