@@ -186,10 +186,12 @@ TEST_F(MailViewControllerTest, RowHeightsAreTheCellsMeasuredHeights) {
 
 TEST_F(MailViewControllerTest, UnsynchronisedDealsGoOutAtLoadAndOnRequest) {
     storeMessage(kMeituan);
-    showList();
+    MailViewController* list = showList();
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_TRUE(fixture.requests().first().target.startsWith("/fvandel.php?ac=addsms"));
     EXPECT_TRUE(fixture.requests().first().body.contains(kMeituan.toUtf8()));
+    // While an upload is under way the list starts no second one: let the first one end.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->findChildren<BatchUpload*>().isEmpty(); }));
 
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPLOAD_UNSYNCHRONIZED_DATA,
                                                                    this);
