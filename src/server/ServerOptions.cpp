@@ -61,6 +61,13 @@ int defaultWorkers() {
     return std::clamp(QThread::idealThreadCount(), 2, 16);
 }
 
+// Two writing connections a core: enough for PostgreSQL to group the commits of many
+// requests, few enough that its backends do not crowd a small machine (on 2 cores, 8
+// connections gave a fifth less than 4).
+int defaultDatabaseConnections() {
+    return std::clamp(2 * QThread::idealThreadCount(), 4, 16);
+}
+
 }  // namespace
 
 ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, ServerOptions* options,
@@ -110,7 +117,9 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
     const QCommandLineOption connections(
         QStringLiteral("db-connections"),
         QStringLiteral("PostgreSQL connections that write, each committing its own groups "
-                       "(default 8; SQLite always writes through one)."),
+                       "(default %1 here: two a core, 4 to 16; SQLite always writes through "
+                       "one).")
+            .arg(defaultDatabaseConnections()),
         QStringLiteral("N"));
     const QCommandLineOption groupWait(
         QStringLiteral("group-wait"),
@@ -188,7 +197,8 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
     }
     service.workers = int(*workerCount);
     const QString connectionText =
-        setting(parser, connections, "VIDI_SERVER_DB_CONNECTIONS", QStringLiteral("8"));
+        setting(parser, connections, "VIDI_SERVER_DB_CONNECTIONS",
+                QString::number(defaultDatabaseConnections()));
     const std::optional<double> connectionCount = number(connectionText, 1, 256);
     if (!connectionCount || *connectionCount != std::floor(*connectionCount)) {
         return fail(message,

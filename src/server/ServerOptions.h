@@ -19,7 +19,7 @@
 //   --update-info TEXT    VIDI_SERVER_UPDATE_INFO      (empty)
 //   --sqlite-sync MODE    VIDI_SERVER_SQLITE_SYNC      normal (or full)
 //   --workers N           VIDI_SERVER_WORKERS          the cores, 2 to 16
-//   --db-connections N    VIDI_SERVER_DB_CONNECTIONS   8 (PostgreSQL; SQLite uses 1)
+//   --db-connections N    VIDI_SERVER_DB_CONNECTIONS   2 a core, 4..16 (PostgreSQL; SQLite 1)
 //   --group-wait MS       VIDI_SERVER_GROUP_WAIT_MS    0
 //   --head-timeout S      VIDI_SERVER_HEAD_TIMEOUT     10
 //   --body-timeout S      VIDI_SERVER_BODY_TIMEOUT     60
