@@ -61,18 +61,18 @@ Checked checked(const QString& message) {
 
 QString importText(Import outcome) {
     switch (outcome) {
-    case Import::kImported:
-        return QStringLiteral("导入成功");
-    case Import::kEmpty:
-        return QStringLiteral("请输入团购短信内容");
-    case Import::kTooLong:
-        return QStringLiteral("短信内容过长");
-    case Import::kNotRecognised:
-        return QStringLiteral("请输入正确格式的团购短信内容");
-    case Import::kDuplicate:
-        return QStringLiteral("此团购已经存在");
-    case Import::kSaveFailed:
-        break;
+        case Import::kImported:
+            return QStringLiteral("导入成功");
+        case Import::kEmpty:
+            return QStringLiteral("请输入团购短信内容");
+        case Import::kTooLong:
+            return QStringLiteral("短信内容过长");
+        case Import::kNotRecognised:
+            return QStringLiteral("请输入正确格式的团购短信内容");
+        case Import::kDuplicate:
+            return QStringLiteral("此团购已经存在");
+        case Import::kSaveFailed:
+            break;
     }
     return {};
 }
@@ -90,14 +90,15 @@ ImportOutcome importMessage(const QString& message, const QString& memo, const v
     const Checked check = checked(text);
     if (check.refusal) return {*check.refusal};
     QString saveError;
-    switch (TuanData::addDeal(makeDealDictionary(check.parsed, text, kMemoPrefix + memo), &saveError)) {
-    case TuanData::AddResult::kAdded:
-        break;
-    case TuanData::AddResult::kDuplicate:
-        return {Import::kDuplicate};
-    case TuanData::AddResult::kNoText:
-    case TuanData::AddResult::kSaveFailed:
-        return {Import::kSaveFailed, {}, nullptr, nullptr, saveError};
+    switch (
+        TuanData::addDeal(makeDealDictionary(check.parsed, text, kMemoPrefix + memo), &saveError)) {
+        case TuanData::AddResult::kAdded:
+            break;
+        case TuanData::AddResult::kDuplicate:
+            return {Import::kDuplicate};
+        case TuanData::AddResult::kNoText:
+        case TuanData::AddResult::kSaveFailed:
+            return {Import::kSaveFailed, {}, nullptr, nullptr, saveError};
     }
     postUpdate(sender);
     // Stored up to its first NUL, as the parser read it.

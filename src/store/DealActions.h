@@ -36,10 +36,10 @@ QString importText(Import outcome);
 
 struct ImportOutcome {
     Import outcome;
-    QString key = {};                       // the stored deal's key, when imported
-    TuanData* deal = nullptr;               // the stored deal, when imported
-    ConnectionHandler* upload = nullptr;    // its upload, when one could start
-    QString saveError = {};                 // the store's description, for kSaveFailed
+    QString key = {};                     // the stored deal's key, when imported
+    TuanData* deal = nullptr;             // the stored deal, when imported
+    ConnectionHandler* upload = nullptr;  // its upload, when one could start
+    QString saveError = {};               // the store's description, for kSaveFailed
 
     // importText, or the store's description for a failed save.
     QString text() const;

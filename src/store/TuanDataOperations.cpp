@@ -169,7 +169,8 @@ QList<TuanData*> TuanData::getUnsynchronizedList() {
 bool TuanData::addTuanData(const nlohmann::ordered_json& dictionary) {
     const AddResult result = addDeal(dictionary);
     if (result == AddResult::kDuplicate) {
-        GeneralTool::showAlertViewWithTitle(DealActions::importText(DealActions::Import::kDuplicate));
+        GeneralTool::showAlertViewWithTitle(
+            DealActions::importText(DealActions::Import::kDuplicate));
     }
     return result == AddResult::kAdded;
 }

@@ -131,10 +131,10 @@ TEST_F(DealActionsTest, AnImportedMessageIsStoredWithItsMemoPostedAndUploadedAlo
     ASSERT_TRUE(waitForEnd(outcome.upload));
     ASSERT_EQ(fixture.requests().size(), 1);
     EXPECT_EQ(target(0), "/fvandel.php?ac=addsms");
-    const QByteArray body = R"([{"sms":")" + kCoupon.toUtf8() + R"(","valid":0,"expire":)" +
-                            QByteArray::number(QDateTime(QDate(2012, 6, 30), QTime(23, 59, 59))
-                                                   .toSecsSinceEpoch()) +
-                            R"(,"memo":"备注：给妈妈","storename":"美团网"}])";
+    const QByteArray body =
+        R"([{"sms":")" + kCoupon.toUtf8() + R"(","valid":0,"expire":)" +
+        QByteArray::number(QDateTime(QDate(2012, 6, 30), QTime(23, 59, 59)).toSecsSinceEpoch()) +
+        R"(,"memo":"备注：给妈妈","storename":"美团网"}])";
     EXPECT_EQ(fixture.requests().first().body, body);
     reopen();
     ASSERT_NE(deal(kCoupon), nullptr);
@@ -187,9 +187,14 @@ TEST_F(DealActionsTest, EachChangeIsStoredPostedAndReported) {
         {"delete", TuanData::kStateActive, QStringLiteral("75"),
          [](const QString& key) { return DealActions::remove(key, &kSender); },
          TuanData::kStateDeleted, "/fvandel.php?ac=modstate&id=75&state=20000"},
-        {"memo", TuanData::kStateActive, QStringLiteral("76"),
-         [](const QString& key) { return DealActions::setMemo(key, QStringLiteral("带上身份证"), &kSender); },
-         TuanData::kStateActive, {}},
+        {"memo",
+         TuanData::kStateActive,
+         QStringLiteral("76"),
+         [](const QString& key) {
+             return DealActions::setMemo(key, QStringLiteral("带上身份证"), &kSender);
+         },
+         TuanData::kStateActive,
+         {}},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -74,9 +74,8 @@ TEST_F(SetCli, EachMenuChangeIsStoredAndSentAsTheAppSendsIt) {
          QStringLiteral("marked used\n"), "/fvandel.php?ac=addsms"},
         {"--unused", TuanData::kStateUsed, QStringLiteral("72"), TuanData::kStateActive,
          QStringLiteral("marked not used\n"), "/fvandel.php?ac=modstate&id=72&state=100"},
-        {"--mute", TuanData::kStateActive, QStringLiteral("73"),
-         TuanData::kStateReminderCancelled, QStringLiteral("reminder off\n"),
-         "/fvandel.php?ac=modstate&id=73&state=1000"},
+        {"--mute", TuanData::kStateActive, QStringLiteral("73"), TuanData::kStateReminderCancelled,
+         QStringLiteral("reminder off\n"), "/fvandel.php?ac=modstate&id=73&state=1000"},
         {"--unmute", TuanData::kStateReminderCancelled, QStringLiteral("74"),
          TuanData::kStateActive, QStringLiteral("reminder on\n"),
          "/fvandel.php?ac=modstate&id=74&state=100"},
@@ -102,17 +101,18 @@ TEST_F(SetCli, EachMenuChangeIsStoredAndSentAsTheAppSendsIt) {
 
 TEST_F(SetCli, AMemoIsStoredWithItsPrefixAndGoesOutWithTheNextSync) {
     storedDeal(QStringLiteral("俏江南 券号 1"), TuanData::kStateActive, QStringLiteral("81"));
-    CliRun run = set({QStringLiteral("--memo"), QStringLiteral("带上身份证"),
-                      QStringLiteral("俏江南")});
+    CliRun run =
+        set({QStringLiteral("--memo"), QStringLiteral("带上身份证"), QStringLiteral("俏江南")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("memo saved\n"));
-    EXPECT_EQ(deal(QStringLiteral("俏江南 券号 1"))->comments(), QStringLiteral("备注：带上身份证"));
+    EXPECT_EQ(deal(QStringLiteral("俏江南 券号 1"))->comments(),
+              QStringLiteral("备注：带上身份证"));
     EXPECT_EQ(deal(QStringLiteral("俏江南 券号 1"))->synchronized(), false);
     EXPECT_TRUE(fixture.requests().isEmpty());
 
     // With a state change, both are stored and the state goes out; the memo finds the deal.
-    run = set({QStringLiteral("--memo"), QString(), QStringLiteral("--mute"),
-               QStringLiteral("身份证")});
+    run = set(
+        {QStringLiteral("--memo"), QString(), QStringLiteral("--mute"), QStringLiteral("身份证")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("memo saved\nreminder off\n"));
     EXPECT_EQ(deal(QStringLiteral("俏江南 券号 1"))->comments(), QStringLiteral("备注："));
@@ -132,7 +132,8 @@ TEST_F(SetCli, UsageErrorsAndUnfoundDealsChangeNothing) {
         {"no TEXT", {QStringLiteral("--used")}, 2},
         {"nothing to change", {QStringLiteral("俏江南")}, 2},
         {"two state changes",
-         {QStringLiteral("--used"), QStringLiteral("--mute"), QStringLiteral("俏江南")}, 2},
+         {QStringLiteral("--used"), QStringLiteral("--mute"), QStringLiteral("俏江南")},
+         2},
         {"unknown option", {QStringLiteral("--archive"), QStringLiteral("俏江南")}, 2},
         {"no deal matches", {QStringLiteral("--used"), QStringLiteral("小肥羊")}, 1},
         {"two deals match", {QStringLiteral("--used"), QStringLiteral("券号")}, 1},

@@ -18,8 +18,8 @@
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/entry/DealCorrectionFields.h"
-#include "ui/list/RefreshCellDelegate.h"
 #include "ui/entry/TouchableView.h"
+#include "ui/list/RefreshCellDelegate.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"
@@ -228,15 +228,15 @@ void InputSMSViewController::importMessage() {
     const DealActions::ImportOutcome imported = DealActions::importMessage(
         smsContetnTextView_->text(), commetnsTextView_->toPlainText(), this);
     switch (imported.outcome) {
-    case DealActions::Import::kImported:
-        ViewManager::singletonManager().dismissModalView();
-        GeneralTool::showAlertViewWithTitle(imported.text() + kLongPressHint);
-        return;
-    case DealActions::Import::kSaveFailed:
-        return;  // the store has shown why; the screen stays open
-    default:
-        GeneralTool::showAlertViewWithTitle(imported.text());
-        return;
+        case DealActions::Import::kImported:
+            ViewManager::singletonManager().dismissModalView();
+            GeneralTool::showAlertViewWithTitle(imported.text() + kLongPressHint);
+            return;
+        case DealActions::Import::kSaveFailed:
+            return;  // the store has shown why; the screen stays open
+        default:
+            GeneralTool::showAlertViewWithTitle(imported.text());
+            return;
     }
 }
 

@@ -416,9 +416,8 @@ void UserContentCell::removeTuanData(TuanData* deal) {
     GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
     // The store keeps the deal; undoing puts its state back, and the list and the service
     // follow as for any state change.
-    UndoButton::offer(window(), [key, previousState] {
-        DealActions::undoRemove(key, previousState);
-    });
+    UndoButton::offer(window(),
+                      [key, previousState] { DealActions::undoRemove(key, previousState); });
 }
 
 void UserContentCell::addComments(TuanData* deal) {
@@ -429,7 +428,8 @@ void UserContentCell::addComments(TuanData* deal) {
 
 void UserContentCell::setReminder(TuanData* deal, bool cancelled) {
     if (!deal) return;
-    const DealActions::Change change = DealActions::setReminderCancelled(keyOf(deal), cancelled, this);
+    const DealActions::Change change =
+        DealActions::setReminderCancelled(keyOf(deal), cancelled, this);
     if (change.result == DealActions::Result::kDone) updateCell(deal);
 }
 
