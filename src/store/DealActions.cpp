@@ -96,7 +96,7 @@ ImportOutcome importMessage(const QString& message, const QString& memo, const v
             break;
         case TuanData::AddResult::kDuplicate:
             return {Import::kDuplicate};
-        case TuanData::AddResult::kNoText:
+        case TuanData::AddResult::kNoText:  // not for a checked message: it has a text
         case TuanData::AddResult::kSaveFailed:
             return {Import::kSaveFailed, {}, nullptr, nullptr, saveError};
     }
@@ -114,6 +114,7 @@ Change markUsed(const QString& key, bool used, const void* sender) {
     const Change stored = storeChange(key, TuanData::markAsUsed(key, used));
     if (stored.result != Result::kDone) return stored;
     if (!used) return reportState(key, sender);
+    // Use has its own request ("usesms"), where every other state goes out as "modstate".
     postUpdate(sender);
     return {Result::kDone, TuanDelegate::singletonManager().markAsUsed(TuanData::getTuanData(key))};
 }
