@@ -111,8 +111,8 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
 struct HttpWorker::Connection {
     enum class Phase { Opening, Reading, InService, Writing, Draining };
 
-    Connection(std::uint64_t id, int fd, std::unique_ptr<Transport> transport,
-               qint64 maxHeadBytes, qint64 maxBodyBytes)
+    Connection(std::uint64_t id, int fd, std::unique_ptr<Transport> transport, qint64 maxHeadBytes,
+               qint64 maxBodyBytes)
         : id(id), fd(fd), transport(std::move(transport)), parser(maxHeadBytes, maxBodyBytes) {}
     ~Connection() {
         transport.reset();
@@ -276,9 +276,8 @@ void HttpWorker::refuseConnection(int fd) {
     if (shared_.tls) {
         // The answer would have to wait for a handshake; closing at once is the refusal.
         ::close(fd);
-        logRequest("-", shared_.service->refuseEarly(ServiceRequest{},
-                                                     ErrorType::TooManyConnections),
-                   0);
+        logRequest(
+            "-", shared_.service->refuseEarly(ServiceRequest{}, ErrorType::TooManyConnections), 0);
         return;
     }
     // The answer fits in the socket's empty send buffer, so it goes out without waiting.

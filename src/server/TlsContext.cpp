@@ -106,8 +106,8 @@ TlsContext::~TlsContext() {
     SSL_CTX_free(context_);
 }
 
-std::unique_ptr<TlsContext> TlsContext::load(const QString& certificateFile,
-                                             const QString& keyFile, QString* error) {
+std::unique_ptr<TlsContext> TlsContext::load(const QString& certificateFile, const QString& keyFile,
+                                             QString* error) {
     if (!readable(certificateFile, "certificate file", error) ||
         !readable(keyFile, "key file", error)) {
         return nullptr;
@@ -143,8 +143,9 @@ std::unique_ptr<TlsContext> TlsContext::load(const QString& certificateFile,
     SSL_CTX_set_default_passwd_cb_userdata(raw, nullptr);
     const unsigned long keyError = keyLoaded ? 0 : takeOpenSslError();
     if (passphraseAsked) {
-        *error = QStringLiteral("the key file %1 is protected by a passphrase, which vidi-server "
-                                "cannot be given: store the key without one")
+        *error = QStringLiteral(
+                     "the key file %1 is protected by a passphrase, which vidi-server "
+                     "cannot be given: store the key without one")
                      .arg(keyFile);
         return nullptr;
     }

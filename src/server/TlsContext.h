@@ -22,8 +22,8 @@ public:
     // (PEM, not encrypted). Null, with the reason in *error, when a file cannot be read,
     // holds no certificate or no usable key, or the key does not belong to the
     // certificate.
-    static std::unique_ptr<TlsContext> load(const QString& certificateFile,
-                                            const QString& keyFile, QString* error);
+    static std::unique_ptr<TlsContext> load(const QString& certificateFile, const QString& keyFile,
+                                            QString* error);
 
     // A warning for the log when the certificate is out of its validity period (clients
     // will refuse it), else empty.

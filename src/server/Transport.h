@@ -18,7 +18,7 @@ public:
     enum class Wait { Readable, Writable };
     struct Result {
         Status status = Status::Failed;
-        std::size_t bytes = 0;  // with Done
+        std::size_t bytes = 0;       // with Done
         Wait wait = Wait::Readable;  // with Again
     };
 

@@ -22,19 +22,23 @@ TestPki::TestPki() {
     }
     extensions.close();
     const QStringList ecParameters = {"-pkeyopt", "ec_paramgen_curve:prime256v1"};
-    (void)(openssl(QStringList{"req", "-x509"} + kEcKey +
-                   QStringList{"-nodes", "-days", "2", "-subj", "/CN=vidi test CA", "-keyout",
-                               "ca.key", "-out", "ca.pem"}) &&
-           openssl(QStringList{"req"} + kEcKey +
-                   QStringList{"-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",
-                               "-out", "server.csr"}) &&
-           openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-days", "2", "-extfile", "san.ext", "-out",
-                    "server.pem"}) &&
-           openssl(QStringList{"genpkey", "-algorithm", "ec"} + ecParameters +
-                   QStringList{"-out", "other.key"}) &&
-           openssl(QStringList{"genpkey", "-algorithm", "ec"} + ecParameters +
-                   QStringList{"-aes256", "-pass", "pass:secret", "-out", "locked.key"}));
+    const QList<QStringList> commands = {
+        QStringList{"req", "-x509"} + kEcKey +
+            QStringList{"-nodes", "-days", "2", "-subj", "/CN=vidi test CA", "-keyout", "ca.key",
+                        "-out", "ca.pem"},
+        QStringList{"req"} + kEcKey +
+            QStringList{"-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out",
+                        "server.csr"},
+        {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+         "-CAcreateserial", "-days", "2", "-extfile", "san.ext", "-out", "server.pem"},
+        QStringList{"genpkey", "-algorithm", "ec"} + ecParameters +
+            QStringList{"-out", "other.key"},
+        QStringList{"genpkey", "-algorithm", "ec"} + ecParameters +
+            QStringList{"-aes256", "-pass", "pass:secret", "-out", "locked.key"},
+    };
+    for (const QStringList& arguments : commands) {
+        if (!openssl(arguments)) return;
+    }
 }
 
 bool TestPki::openssl(const QStringList& arguments) {

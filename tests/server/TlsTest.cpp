@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <thread>
 #include <QSslConfiguration>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -232,12 +232,12 @@ TEST_P(TlsTest, ABodyAndAnAnswerOfManyRecordsCrossWhole) {
     // socket holds, so the server's writes wait for the client and go on after.
     TlsClient client(port(), TLS1_3_VERSION, 4096);
     ASSERT_EQ(client.version(), TLS1_3_VERSION);
-    const QByteArray request = "GET /fvandel.php?ac=listsms&limit=500" + suffix() +
-                               " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray request =
+        "GET /fvandel.php?ac=listsms&limit=500" + suffix() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     constexpr int kPages = 8;
     for (int i = 0; i < kPages; ++i) {
-        ASSERT_TRUE(client.send(request + (i + 1 < kPages ? "" : "Connection: close\r\n") +
-                                "\r\n"));
+        ASSERT_TRUE(
+            client.send(request + (i + 1 < kPages ? "" : "Connection: close\r\n") + "\r\n"));
     }
     std::this_thread::sleep_for(300ms);
     QByteArray answers = client.receiveAll();
@@ -326,8 +326,9 @@ protected:
     }
 
     QStringList serverArguments(const QString& key) const {
-        return {"--port", "0", "--db", database->location(), "--tls-cert",
-                pki.serverCertificate(), "--tls-key", key};
+        return {
+            "--port",    "0", "--db", database->location(), "--tls-cert", pki.serverCertificate(),
+            "--tls-key", key};
     }
 };
 
@@ -386,7 +387,7 @@ TEST_P(TlsProcessTest, VidiCliBacksUpAndRestoresOverHttps) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, TlsTest, testing::Values(DatabaseLocation::Engine::SQLite),
                          engineName);
-INSTANTIATE_TEST_SUITE_P(Engines, TlsProcessTest,
-                         testing::Values(DatabaseLocation::Engine::SQLite), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, TlsProcessTest, testing::Values(DatabaseLocation::Engine::SQLite),
+                         engineName);
 
 }  // namespace
