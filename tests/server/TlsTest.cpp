@@ -370,6 +370,7 @@ TEST_P(TlsProcessTest, VidiCliBacksUpAndRestoresOverHttps) {
 
     const CliRun refused = cli(sync, false);
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(service)) << refused.err.toStdString();  // says which
     EXPECT_TRUE(database->deals().empty());
     const CliRun sent = cli(sync, true);
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
