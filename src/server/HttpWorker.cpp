@@ -3,7 +3,10 @@
 #include <QDateTime>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
+
+#include <pthread.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,6 +18,7 @@
 #include "platform/Log.h"
 #include "server/BackupService.h"
 #include "server/CommitQueue.h"
+#include "server/TlsContext.h"
 #include "server/VidiServer.h"
 
 namespace {
@@ -105,19 +109,27 @@ void logRequest(const char* method, const ServiceAnswer& answer, qint64 elapsedN
 }  // namespace
 
 struct HttpWorker::Connection {
-    enum class Phase { Reading, InService, Writing, Draining };
+    enum class Phase { Opening, Reading, InService, Writing, Draining };
 
-    Connection(std::uint64_t id, int fd, qint64 maxHeadBytes, qint64 maxBodyBytes)
-        : id(id), fd(fd), parser(maxHeadBytes, maxBodyBytes) {}
-    ~Connection() { ::close(fd); }
+    Connection(std::uint64_t id, int fd, std::unique_ptr<Transport> transport, qint64 maxHeadBytes,
+               qint64 maxBodyBytes)
+        : id(id), fd(fd), transport(std::move(transport)), parser(maxHeadBytes, maxBodyBytes) {}
+    ~Connection() {
+        transport.reset();
+        ::close(fd);
+    }
 
     const std::uint64_t id;
     const int fd;
+    std::unique_ptr<Transport> transport;
+    // What the transport's last Again waits for (EPOLLIN or EPOLLOUT); 0 after a success.
+    // TLS may need the socket's other direction than the phase's own.
+    std::uint32_t transportWaits = 0;
     HttpRequestParser parser;
     QByteArray input;  // read from the socket, not yet given to the parser
     QByteArray output;
     qsizetype sent = 0;
-    Phase phase = Phase::Reading;
+    Phase phase = Phase::Opening;
     bool inputClosed = false;  // the client's closing of its sending half has been read
     bool finSeen = false;      // it has been signalled, maybe behind unread bytes
     bool closeAfterAnswer = false;
@@ -167,6 +179,13 @@ void HttpWorker::stop() {
 }
 
 void HttpWorker::run() {
+    // A TLS write to a connection the client has closed must fail with EPIPE rather than
+    // raise SIGPIPE (OpenSSL writes with write(), without MSG_NOSIGNAL). The signal is
+    // directed at the writing thread, so blocking it here is enough.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     epoll_event events[64];
     while (!stopping_) {
         const int count = ::epoll_wait(epoll_, events, 64, int(kDeadlineCheck.count()));
@@ -214,19 +233,53 @@ void HttpWorker::acceptConnections() {
             refuseConnection(fd);
             continue;
         }
+        std::unique_ptr<Transport> transport =
+            shared_.tls ? shared_.tls->wrap(fd) : Transport::plain(fd);
+        if (!transport) {
+            --shared_.openConnections;
+            ::close(fd);
+            continue;
+        }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const ServiceSettings& settings = shared_.service->settings();
-        auto connection = std::make_unique<Connection>(nextId_++, fd, settings.maxHeadBytes,
-                                                       settings.maxBodyBytes);
+        auto connection = std::make_unique<Connection>(
+            nextId_++, fd, std::move(transport), settings.maxHeadBytes, settings.maxBodyBytes);
+        // The head's deadline covers the TLS handshake too.
         connection->deadline = Clock::now() + shared_.headTimeout;
         Connection& added = *connection;
         connections_.emplace(added.id, std::move(connection));
-        watch(added);
+        open(added);
+    }
+}
+
+void HttpWorker::open(Connection& connection) {
+    const Transport::Result result = connection.transport->open();
+    switch (result.status) {
+        case Transport::Status::Done:
+            connection.phase = Connection::Phase::Reading;
+            connection.transportWaits = 0;
+            return watch(connection);
+        case Transport::Status::Again:
+            connection.transportWaits =
+                result.wait == Transport::Wait::Readable ? EPOLLIN : EPOLLOUT;
+            return watch(connection);
+        case Transport::Status::End:
+        case Transport::Status::Failed:
+            // A refused handshake (a plain HTTP request on the TLS port among them): nothing
+            // can be answered in words the client would read.
+            return close(connection.id);
     }
 }
 
 void HttpWorker::refuseConnection(int fd) {
+    if (shared_.tls) {
+        // The answer would have to wait for a handshake; closing at once is the refusal.
+        ::close(fd);
+        logRequest(
+            "-", shared_.service->refuseEarly(ServiceRequest{}, ErrorType::TooManyConnections), 0);
+        return;
+    }
     // The answer fits in the socket's empty send buffer, so it goes out without waiting.
     const ServiceAnswer answer =
         shared_.service->refuseEarly(ServiceRequest{}, ErrorType::TooManyConnections);
@@ -240,7 +293,11 @@ void HttpWorker::refuseConnection(int fd) {
 void HttpWorker::watch(Connection& connection) {
     std::uint32_t events = 0;
     switch (connection.phase) {
+        case Connection::Phase::Opening:
         case Connection::Phase::Reading:
+            events = connection.transportWaits == EPOLLOUT ? std::uint32_t(EPOLLOUT)
+                                                           : std::uint32_t(EPOLLIN | EPOLLRDHUP);
+            break;
         case Connection::Phase::Draining:
             events = EPOLLIN | EPOLLRDHUP;
             break;
@@ -250,7 +307,7 @@ void HttpWorker::watch(Connection& connection) {
             events = connection.finSeen ? 0u : std::uint32_t(EPOLLRDHUP);
             break;
         case Connection::Phase::Writing:
-            events = EPOLLOUT;
+            events = connection.transportWaits == EPOLLIN ? std::uint32_t(EPOLLIN) : EPOLLOUT;
             break;
     }
     if (connection.registered && events == connection.watched) return;
@@ -269,6 +326,8 @@ void HttpWorker::handleEvent(std::uint64_t id, std::uint32_t events) {
     Connection& connection = *found->second;
     if (events & EPOLLERR) return close(id);
     switch (connection.phase) {
+        case Connection::Phase::Opening:
+            return open(connection);
         case Connection::Phase::Reading:
             return readFrom(connection);
         case Connection::Phase::Writing:
@@ -300,26 +359,33 @@ void HttpWorker::handleEvent(std::uint64_t id, std::uint32_t events) {
 
 void HttpWorker::readFrom(Connection& connection) {
     const std::uint64_t id = connection.id;
+    // At least a TLS record: a TLS read then leaves nothing decrypted behind, which epoll
+    // could not report.
     char buffer[kReadChunk];
     // A bounded amount per wake-up (level-triggered epoll calls again), so that one busy
     // client does not hold the worker from its other connections.
     for (int reads = 0;
          reads < 16 && connection.phase == Connection::Phase::Reading && !connection.inputClosed;
          ++reads) {
-        const ssize_t n = ::read(connection.fd, buffer, sizeof buffer);
-        if (n > 0) {
-            connection.input.append(buffer, n);
+        const Transport::Result result = connection.transport->read(buffer, sizeof buffer);
+        if (result.status == Transport::Status::Done) {
+            connection.transportWaits = 0;
+            connection.input.append(buffer, qsizetype(result.bytes));
             process(connection);
             // process() may have answered and closed the connection.
             if (connections_.find(id) == connections_.end()) return;
             continue;
         }
-        if (n == 0) {
+        if (result.status == Transport::Status::End) {
             connection.inputClosed = true;
             break;
         }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN) return close(id);
+        if (result.status == Transport::Status::Failed) return close(id);
+        const std::uint32_t waits = result.wait == Transport::Wait::Readable ? 0u : EPOLLOUT;
+        if (waits != connection.transportWaits) {
+            connection.transportWaits = waits;
+            watch(connection);
+        }
         break;
     }
     if (connection.phase == Connection::Phase::Reading && connection.inputClosed) {
@@ -420,17 +486,21 @@ void HttpWorker::answer(Connection& connection, const ServiceAnswer& serviceAnsw
 
 void HttpWorker::flush(Connection& connection) {
     while (connection.sent < connection.output.size()) {
-        const ssize_t n =
-            ::send(connection.fd, connection.output.constData() + connection.sent,
-                   std::size_t(connection.output.size() - connection.sent), MSG_NOSIGNAL);
-        if (n > 0) {
-            connection.sent += n;
+        const Transport::Result result =
+            connection.transport->write(connection.output.constData() + connection.sent,
+                                        std::size_t(connection.output.size() - connection.sent));
+        if (result.status == Transport::Status::Done) {
+            connection.sent += qsizetype(result.bytes);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) return watch(connection);
+        if (result.status == Transport::Status::Again) {
+            connection.transportWaits =
+                result.wait == Transport::Wait::Readable ? EPOLLIN : EPOLLOUT;
+            return watch(connection);
+        }
         return close(connection.id);
     }
+    connection.transportWaits = 0;
     connection.output = QByteArray();
     connection.sent = 0;
     afterAnswer(connection);
@@ -455,7 +525,7 @@ void HttpWorker::finishOrDrain(Connection& connection) {
     if (connection.inputClosed) return close(connection.id);
     // Only the sending half: closing while the client still uploads would answer its next
     // bytes with a reset, which can destroy the answer before the client reads it.
-    ::shutdown(connection.fd, SHUT_WR);
+    connection.transport->shutdownWrite();
     connection.input = QByteArray();
     connection.parser.reset();
     connection.phase = Connection::Phase::Draining;

@@ -18,10 +18,16 @@
 
 class BackupService;
 class CommitQueue;
+class TlsContext;
 
 // One thread of the HTTP server: an epoll loop that takes connections from the shared
 // listening socket, reads their requests (HttpRequestParser), hands each complete request to
 // the service, sends the writes to the CommitQueue and each answer back once it is final.
+//
+// Connections speak plain HTTP, or HTTPS when the server has a TlsContext: then each
+// connection's TLS handshake runs in the loop like its reads and writes (a Transport hides
+// which), and must end within headTimeout of the connection's acceptance; a connection that
+// is refused, fails its handshake or runs out of time is closed without an answer.
 //
 // A connection carries one request at a time (keep-alive and pipelining work; the next
 // request is read after the answer). Time limits are deadlines: the head of a request must
@@ -37,6 +43,7 @@ public:
     struct Shared {
         const BackupService* service = nullptr;
         CommitQueue* queue = nullptr;
+        const TlsContext* tls = nullptr;  // null: plain HTTP
         int listenFd = -1;
         std::chrono::milliseconds headTimeout{10000};
         std::chrono::milliseconds bodyTimeout{60000};
@@ -63,6 +70,7 @@ private:
     void acceptConnections();
     void refuseConnection(int fd);
     void handleEvent(std::uint64_t id, std::uint32_t events);
+    void open(Connection& connection);
     void readFrom(Connection& connection);
     void process(Connection& connection);
     void dispatch(Connection& connection);

@@ -22,17 +22,19 @@ const char kMoreHelp[] =
     "VIDI_SERVER_UPDATE_INFO, VIDI_SERVER_SQLITE_SYNC, VIDI_SERVER_WORKERS,\n"
     "VIDI_SERVER_DB_CONNECTIONS, "
     "VIDI_SERVER_GROUP_WAIT_MS, VIDI_SERVER_HEAD_TIMEOUT, VIDI_SERVER_BODY_TIMEOUT,\n"
-    "VIDI_SERVER_MAX_CONNECTIONS.\n"
+    "VIDI_SERVER_MAX_CONNECTIONS, VIDI_SERVER_TLS_CERT, VIDI_SERVER_TLS_KEY.\n"
     "\n"
     "Database locations:\n"
     "  PATH                                    an SQLite file (made when missing)\n"
     "  postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME[?host=SOCKET_DIR&sslmode=MODE]\n"
     "\n"
-    "Exit status: 2 for a usage error, 1 when the database cannot be reached or the port\n"
-    "cannot be taken, 3 when the database is refused (damaged, holding other tables, or\n"
-    "written by a newer vidi-server) and left untouched.\n"
+    "Exit status: 2 for a usage error, 1 when the database cannot be reached, the port\n"
+    "cannot be taken or the TLS certificate and key cannot be used, 3 when the database\n"
+    "is refused (damaged, holding other tables, or written by a newer vidi-server) and left\n"
+    "untouched.\n"
     "\n"
-    "Point the app or vidi-cli at the server with --service http://ADDRESS:PORT.\n"
+    "Point the app or vidi-cli at the server with --service http://ADDRESS:PORT, or\n"
+    "https://NAME:PORT when it serves HTTPS (--tls-cert and --tls-key).\n"
     "Each request writes one line to standard error. See the README for the errtype list.\n";
 
 // The flag's value when given, else the environment variable's when set, else fallback.
@@ -140,8 +142,18 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
         QStringLiteral("Open connections at most (default 1000, lowered to fit the "
                        "descriptor limit)."),
         QStringLiteral("N"));
+    const QCommandLineOption tlsCert(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Serve HTTPS with this certificate (PEM: the server's certificate, then "
+                       "any intermediate ones); needs --tls-key."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(
+        QStringLiteral("tls-key"),
+        QStringLiteral("The certificate's private key (PEM, without a passphrase)."),
+        QStringLiteral("FILE"));
     parser.addOptions({help, version, listen, port, db, latest, url, must, info, sync, workers,
-                       connections, groupWait, headTimeout, bodyTimeout, maxConnections});
+                       connections, groupWait, headTimeout, bodyTimeout, maxConnections, tlsCert,
+                       tlsKey});
 
     if (!parser.parse(arguments)) return fail(message, parser.errorText());
     if (parser.isSet(help)) {
@@ -238,6 +250,13 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
                                  connectionsText);
     }
     service.maxConnections = int(*openConnections);
+
+    result.tlsCertificate = setting(parser, tlsCert, "VIDI_SERVER_TLS_CERT", QString());
+    result.tlsKey = setting(parser, tlsKey, "VIDI_SERVER_TLS_KEY", QString());
+    if (result.tlsCertificate.isEmpty() != result.tlsKey.isEmpty()) {
+        return fail(message, QStringLiteral("--tls-cert and --tls-key go together: give both "
+                                            "for HTTPS, or neither"));
+    }
 
     *options = result;
     return Outcome::Run;

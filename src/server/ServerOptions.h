@@ -24,12 +24,18 @@
 //   --head-timeout S      VIDI_SERVER_HEAD_TIMEOUT     10
 //   --body-timeout S      VIDI_SERVER_BODY_TIMEOUT     60
 //   --max-connections N   VIDI_SERVER_MAX_CONNECTIONS  1000
+//   --tls-cert FILE       VIDI_SERVER_TLS_CERT         (none: plain HTTP)
+//   --tls-key FILE        VIDI_SERVER_TLS_KEY          (none; both or neither)
 // and VIDI_SERVER_TEST_STALL_ADDSMS=1, a testing aid (ServiceSettings::stallUploads).
 struct ServerOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = 8080;
     QString database;  // as given; DatabaseLocation::parse reads it
     bool sqliteFullSync = false;
+    // Both set: serve HTTPS with this certificate chain and key (PEM files); both empty:
+    // plain HTTP.
+    QString tlsCertificate;
+    QString tlsKey;
     ServiceSettings service;
 
     enum class Outcome { Run, Help, Version, Error };

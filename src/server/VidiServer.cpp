@@ -28,10 +28,12 @@ int descriptorLimit() {
 
 }  // namespace
 
-VidiServer::VidiServer(const BackupService& service, CommitQueue& queue) : queue_(queue) {
+VidiServer::VidiServer(const BackupService& service, CommitQueue& queue, const TlsContext* tls)
+    : queue_(queue) {
     const ServiceSettings& settings = service.settings();
     shared_.service = &service;
     shared_.queue = &queue;
+    shared_.tls = tls;
     shared_.headTimeout = std::chrono::milliseconds(settings.headTimeoutMs);
     shared_.bodyTimeout = std::chrono::milliseconds(settings.bodyTimeoutMs);
     const int workers = std::max(1, settings.workers);

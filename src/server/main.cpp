@@ -13,6 +13,7 @@
 #include "server/CommitQueue.h"
 #include "server/DatabaseLocation.h"
 #include "server/ServerOptions.h"
+#include "server/TlsContext.h"
 #include "server/VidiServer.h"
 
 namespace {
@@ -55,6 +56,14 @@ int main(int argc, char* argv[]) {
     if (!location) {
         return printTo(stderr, QStringLiteral("vidi-server: --db: %1\n").arg(message), 2);
     }
+    // The certificate and key are checked before the database is touched.
+    std::unique_ptr<TlsContext> tls;
+    if (!options.tlsCertificate.isEmpty()) {
+        tls = TlsContext::load(options.tlsCertificate, options.tlsKey, &message);
+        if (!tls) return printTo(stderr, QStringLiteral("vidi-server: TLS: %1\n").arg(message), 1);
+        const QString warning = tls->validityWarning();
+        if (!warning.isEmpty()) platform::log("vidi-server: " + warning.toStdString());
+    }
     CommitQueue queue;
     bool refused = false;
     if (!queue.start(*location, {options.sqliteFullSync}, options.service.databaseConnections,
@@ -68,7 +77,7 @@ int main(int argc, char* argv[]) {
                        refused ? 3 : 1);
     }
     const BackupService service(options.service);
-    VidiServer server(service, queue);
+    VidiServer server(service, queue, tls.get());
     const quint16 port = server.start(options.address, options.port, &message);
     if (port == 0) {
         return printTo(stderr,
@@ -79,9 +88,10 @@ int main(int argc, char* argv[]) {
                        1);
     }
     // Tests and scripts read the port from this line.
-    platform::log(QStringLiteral("vidi-server: listening on http://%1:%2 with %3 "
-                                 "(%4 workers, %5 writing, at most %6 connections)")
-                      .arg(hostForUrl(options.address))
+    platform::log(QStringLiteral("vidi-server: listening on %1://%2:%3 with %4 "
+                                 "(%5 workers, %6 writing, at most %7 connections)")
+                      .arg(tls ? QStringLiteral("https") : QStringLiteral("http"),
+                           hostForUrl(options.address))
                       .arg(port)
                       .arg(location->description())
                       .arg(options.service.workers)

@@ -69,3 +69,45 @@ TEST(ServerOptionsTest, ReadsTheConcurrencyAndTimeLimitSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerOptionsTest, TheTlsCertificateAndKeyComeTogether) {
+    struct Case {
+        QStringList arguments;
+        const char* environment;  // "NAME=value" or empty
+        bool valid;
+        const char* certificate;
+        const char* key;
+    };
+    const Case cases[] = {
+        {{}, "", true, "", ""},
+        {{"--tls-cert", "a.pem", "--tls-key", "a.key"}, "", true, "a.pem", "a.key"},
+        {{"--tls-key", "b.key"}, "VIDI_SERVER_TLS_CERT=b.pem", true, "b.pem", "b.key"},
+        {{"--tls-cert", "a.pem"}, "", false, "", ""},
+        {{}, "VIDI_SERVER_TLS_KEY=b.key", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " " + c.environment);
+        const QString environment = QString::fromLatin1(c.environment);
+        const QByteArray name = environment.section(u'=', 0, 0).toLatin1();
+        if (!environment.isEmpty()) {
+            qputenv(name.constData(), environment.section(u'=', 1).toLatin1());
+        }
+        ServerOptions options;
+        QString message;
+        const ServerOptions::Outcome outcome =
+            ServerOptions::parse(QStringList{"vidi-server"} + c.arguments, &options, &message);
+        if (!environment.isEmpty()) qunsetenv(name.constData());
+        if (!c.valid) {
+            EXPECT_EQ(outcome, ServerOptions::Outcome::Error);
+            EXPECT_TRUE(message.contains(QStringLiteral("go together"))) << message.toStdString();
+            continue;
+        }
+        ASSERT_EQ(outcome, ServerOptions::Outcome::Run) << message.toStdString();
+        EXPECT_EQ(options.tlsCertificate, QLatin1String(c.certificate));
+        EXPECT_EQ(options.tlsKey, QLatin1String(c.key));
+    }
+}
+
+}  // namespace

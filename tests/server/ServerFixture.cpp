@@ -43,7 +43,7 @@ void ServerFixture::TearDown() {
     platform::Paths::setDocumentsDir(QString());
 }
 
-void ServerFixture::startServer(const ServiceSettings& settings) {
+void ServerFixture::startServer(const ServiceSettings& settings, const TlsContext* tls) {
     // A running server goes first, then what it stands on.
     server.reset();
     service.reset();
@@ -58,10 +58,10 @@ void ServerFixture::startServer(const ServiceSettings& settings) {
                              std::chrono::microseconds(settings.groupWaitUs), &error, &refused))
         << error.toStdString();
     service = std::make_unique<BackupService>(settings);
-    server = std::make_unique<VidiServer>(*service, *queue);
+    server = std::make_unique<VidiServer>(*service, *queue, tls);
     const quint16 port = server->start(QHostAddress::LocalHost, 0, &error);
     ASSERT_NE(port, 0) << error.toStdString();
-    base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    base = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "https" : "http").arg(port);
     pointAppAt(base);
 }
 

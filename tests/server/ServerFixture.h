@@ -23,6 +23,8 @@
 #include "server/DatabaseLocation.h"
 #include "server/VidiServer.h"
 
+class TlsContext;
+
 // Base of the tests that run against a real server: per engine (the test's parameter) a
 // fresh database, the app's data folder in a fresh temporary folder (so the device has its
 // own identifier), the app's service address pointing at the server, and ways to talk to it
@@ -45,9 +47,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the server in this process, on a free loopback port, with these settings; a
-    // server started before is stopped first.
-    void startServer(const ServiceSettings& settings = {});
+    // Starts the server in this process, on a free loopback port, with these settings (and
+    // serving HTTPS when tls is given; it must outlive the server); a server started before
+    // is stopped first.
+    void startServer(const ServiceSettings& settings = {}, const TlsContext* tls = nullptr);
     // Points the app at base (e.g. "http://127.0.0.1:PORT").
     void pointAppAt(const QString& base);
 
@@ -83,7 +86,7 @@ protected:
     std::unique_ptr<CommitQueue> queue;
     std::unique_ptr<BackupService> service;
     std::unique_ptr<VidiServer> server;
-    QString base;  // "http://127.0.0.1:PORT" of the server in this process
+    QString base;  // "http://127.0.0.1:PORT" (or https) of the server in this process
     QNetworkAccessManager manager;
 };
 

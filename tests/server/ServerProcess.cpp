@@ -28,7 +28,7 @@ bool ServerProcess::start(const QStringList& arguments, const QStringList& envir
     QObject::connect(&process_, &QProcess::readyReadStandardError,
                      [this] { log_ += process_.readAllStandardError(); });
     process_.start(QStringLiteral(VIDI_SERVER_PATH), arguments);
-    const QRegularExpression started(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+) "));
+    const QRegularExpression started(QStringLiteral("listening on https?://127\\.0\\.0\\.1:(\\d+) "));
     testsupport::waitUntil([&] {
         const QRegularExpressionMatch match = started.match(QString::fromUtf8(log_));
         if (match.hasMatch()) port_ = quint16(match.captured(1).toUInt());
