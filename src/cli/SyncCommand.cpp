@@ -11,6 +11,7 @@
 #include "cli/CommonOptions.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ProgramOptions.h"
 #include "store/BatchUpload.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
@@ -42,7 +43,7 @@ int runSyncCommand(const QStringList& arguments) {
         "reason (each refused deal is named on standard error)."));
     parser.addHelpOption();
     parser.addOptions(
-        {cli::dataDirOption(), cli::serviceOption(), cli::timeoutOption(), cli::verboseOption()});
+        {ProgramOptions::dataDir(), ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli sync: " << parser.errorText() << '\n';
