@@ -127,8 +127,8 @@ int runRestoreCommand(const QStringList& arguments) {
         "here is kept. Prints \"added A, updated U, kept K\". A wrong code or a service that "
         "cannot be reached changes nothing and exits 1."));
     parser.addPositionalArgument(QStringLiteral("CODE"), QStringLiteral("the recovery code"));
-    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), ProgramOptions::service(),
-                       cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(),
+                       ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
     if (const std::optional<int> exit =
             parseOrExit(parser, arguments, QStringLiteral("restore"), 1))
         return *exit;

@@ -37,8 +37,8 @@ int runExportCommand(const QStringList& arguments) {
         QStringLiteral("output"),
         QStringLiteral("Write to FILE (made private, 0600) instead of standard output."),
         QStringLiteral("FILE"));
-    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(), formatOption,
-                       outputOption});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       formatOption, outputOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli export: " << parser.errorText() << '\n';

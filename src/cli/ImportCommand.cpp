@@ -151,8 +151,9 @@ int runImportCommand(const QStringList& arguments) {
         QStringLiteral("Store TEXT as the memo of every imported deal (default: none). It is "
                        "stored after the prefix \"备注：\"."),
         QStringLiteral("TEXT"));
-    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(), memoOption,
-                       ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       memoOption, ProgramOptions::service(), cli::timeoutOption(),
+                       cli::verboseOption()});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Message files."),
                                  QStringLiteral("FILE..."));
     QTextStream err(stderr);

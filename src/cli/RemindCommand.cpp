@@ -99,8 +99,8 @@ int runRemindCommand(const QStringList& arguments) {
         QStringLiteral("Send desktop notifications for the reminders not sent before."));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Print a JSON array of objects."));
-    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(), daysOption,
-                       notifyOption, jsonOption});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       daysOption, notifyOption, jsonOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli remind: " << parser.errorText() << '\n';

@@ -42,8 +42,8 @@ int runSyncCommand(const QStringList& arguments) {
         "within the time-out) or the store cannot be read, 3 when deals remain for another "
         "reason (each refused deal is named on standard error)."));
     parser.addHelpOption();
-    parser.addOptions(
-        {ProgramOptions::dataDir(), ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::service(), cli::timeoutOption(),
+                       cli::verboseOption()});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli sync: " << parser.errorText() << '\n';

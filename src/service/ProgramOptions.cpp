@@ -56,9 +56,8 @@ QString ProgramOptions::applyService(const QCommandLineParser& parser) {
         fromFlag ? parser.value(service()) : AddressRequestGenerater::hostAddress();
     const QString problem = AddressRequestGenerater::hostAddressProblem(value);
     if (!problem.isEmpty()) {
-        const QString source = fromFlag
-                                   ? QStringLiteral("--service")
-                                   : QLatin1String(AddressRequestGenerater::kServiceSetting);
+        const QString source = fromFlag ? QStringLiteral("--service")
+                                        : QLatin1String(AddressRequestGenerater::kServiceSetting);
         return QStringLiteral("%1: %2, not '%3'")
             .arg(source, problem, AddressRequestGenerater::printableAddress(value));
     }

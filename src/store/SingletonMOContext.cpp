@@ -192,10 +192,9 @@ SingletonMOContext::SingletonMOContext(QSqlDatabase db) : db_(db), insert_(db_),
     insert_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(store::kTable, store::attributeColumnList(),
                              placeholders.join(QStringLiteral(", "))));
-    update_.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
-            .arg(store::kTable, assignments.join(QStringLiteral(", ")), store::kColumnId,
-                 placeholder(store::kColumnId)));
+    update_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                        .arg(store::kTable, assignments.join(QStringLiteral(", ")),
+                             store::kColumnId, placeholder(store::kColumnId)));
 }
 
 SingletonMOContext::~SingletonMOContext() {

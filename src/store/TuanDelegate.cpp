@@ -135,7 +135,7 @@ ConnectionHandler* TuanDelegate::sendState(TuanData* deal, const QNetworkRequest
 }
 
 UploadAnswer TuanDelegate::readUploadAnswer(const platform::Notification& notification,
-                                           std::size_t sent) {
+                                            std::size_t sent) {
     return UploadAnswer::decode(
         notification.userInfo.value(ConnectionHandler::kStatusCode).toInt(),
         notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray(), sent);

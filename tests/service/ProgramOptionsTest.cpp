@@ -26,7 +26,7 @@ using Setting = QString (*)();
 
 struct Case {
     const char* name;
-    QStringList arguments;                                 // after the program's name
+    QStringList arguments;  // after the program's name
     std::vector<std::pair<const char*, QString>> environment;
     Apply apply;
     QString problem;  // the whole message; empty when the value is taken
@@ -182,9 +182,19 @@ TEST_F(ProgramOptionsTest, ServiceAddressAndCaFile) {
     const QString withPassword =
         QStringLiteral("the service address must not hold a user name or password");
     const Case cases[] = {
-        {"flag", {"--service", "https://backup.example.org:8443"}, {}, apply, {}, address,
+        {"flag",
+         {"--service", "https://backup.example.org:8443"},
+         {},
+         apply,
+         {},
+         address,
          "https://backup.example.org:8443"},
-        {"environment", {}, {{"VIDI_SERVICE_URL", "http://10.0.0.2"}}, apply, {}, address,
+        {"environment",
+         {},
+         {{"VIDI_SERVICE_URL", "http://10.0.0.2"}},
+         apply,
+         {},
+         address,
          "http://10.0.0.2"},
         {"flag beats environment",
          {"--service", "http://10.0.0.1"},
@@ -200,7 +210,12 @@ TEST_F(ProgramOptionsTest, ServiceAddressAndCaFile) {
          {},
          address,
          "http://10.0.0.1"},
-        {"neither: the built-in address", {}, {}, apply, {}, address,
+        {"neither: the built-in address",
+         {},
+         {},
+         apply,
+         {},
+         address,
          AddressRequestGenerater::kDefaultHostAddress},
         {"flag with a path",
          {"--service", "http://h:8080/backup"},
@@ -216,8 +231,13 @@ TEST_F(ProgramOptionsTest, ServiceAddressAndCaFile) {
          "VIDI_SERVICE_URL: " + notHttp + ", not 'ftp://h'",
          nullptr,
          {}},
-        {"empty flag", {"--service", ""}, {}, apply, "--service: " + notHttp + ", not ''",
-         nullptr, {}},
+        {"empty flag",
+         {"--service", ""},
+         {},
+         apply,
+         "--service: " + notHttp + ", not ''",
+         nullptr,
+         {}},
         {"password is never echoed",
          {"--service", "http://ann:s3cret@h:8080"},
          {},

@@ -15,8 +15,8 @@ using Json = nlohmann::ordered_json;
 using Verdict = UploadAnswer::Verdict;
 
 QByteArray nested(int depth) {
-    return R"({"result":"ok","ids":)" + QByteArray(depth - 1, '[') +
-           QByteArray(depth - 1, ']') + "}";
+    return R"({"result":"ok","ids":)" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') +
+           "}";
 }
 
 TEST(AnswerEnvelopeTest, OnlyAnObjectWhoseResultIsOkOrErrIsAnAnswer) {
@@ -66,8 +66,8 @@ TEST(UploadAnswerTest, VerdictAndIdsOfEachAnswer) {
          R"({"result":"ok","ids":[{"id":"7"},"8",null,[]]})", 4, Verdict::kAcknowledged,
          R"([{"id":"7"},null,null,null])"},
         {"empty upload", 200, R"({"result":"ok","ids":[]})", 0, Verdict::kAcknowledged, "[]"},
-        {"too few ids", 200, R"({"result":"ok","ids":[{"id":"7"}]})", 2,
-         Verdict::kAcknowledged, nullptr},
+        {"too few ids", 200, R"({"result":"ok","ids":[{"id":"7"}]})", 2, Verdict::kAcknowledged,
+         nullptr},
         {"too many ids", 200, R"({"result":"ok","ids":[{"id":"7"},{"id":"8"}]})", 1,
          Verdict::kAcknowledged, nullptr},
         {"no ids", 200, R"({"result":"ok"})", 1, Verdict::kAcknowledged, nullptr},
@@ -80,12 +80,11 @@ TEST(UploadAnswerTest, VerdictAndIdsOfEachAnswer) {
         {"a bad deal", 200, R"({"result":"err","errtype":6})", 1, Verdict::kRefused, nullptr},
         {"another error", 200, R"({"result":"err","errtype":2})", 1, Verdict::kFailed, nullptr},
         {"error without errtype", 200, R"({"result":"err"})", 1, Verdict::kFailed, nullptr},
-        {"errtype a text", 200, R"({"result":"err","errtype":"3"})", 1, Verdict::kFailed,
-         nullptr},
+        {"errtype a text", 200, R"({"result":"err","errtype":"3"})", 1, Verdict::kFailed, nullptr},
         {"errtype a fraction", 200, R"({"result":"err","errtype":3.5})", 1, Verdict::kFailed,
          nullptr},
-        {"errtype that wraps to 3 in 32 bits", 200, R"({"result":"err","errtype":4294967299})",
-         1, Verdict::kFailed, nullptr},
+        {"errtype that wraps to 3 in 32 bits", 200, R"({"result":"err","errtype":4294967299})", 1,
+         Verdict::kFailed, nullptr},
         {"server failure page", 502, "<html>bad gateway</html>", 1, Verdict::kFailed, nullptr},
         {"bad JSON", 200, R"({"result":"ok","ids":[)", 1, Verdict::kFailed, nullptr},
         {"result a number", 200, R"({"result":1,"ids":[{"id":"7"}]})", 1, Verdict::kFailed,
