@@ -16,3 +16,4 @@ int runRestoreCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runRemindCommand(const QStringList& arguments);
 int runEditCommand(const QStringList& arguments);
+int runSetCommand(const QStringList& arguments);

@@ -9,11 +9,10 @@
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ProgramOptions.h"
-#include "store/DealCorrection.h"
+#include "store/DealActions.h"
 #include "store/DealSearch.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
 
 int runEditCommand(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -81,14 +80,15 @@ int runEditCommand(const QStringList& arguments) {
         return 1;
     }
     const QString key = found.front()->tuanContent().value_or(QString());
-    if (!DealCorrection::correct(key, day, shop)) {
+    const DealActions::Change change = DealActions::correct(key, day, shop);
+    if (change.result != DealActions::Result::kDone) {
         err << "vidi-cli edit: the store could not save the change\n";
         return 1;
     }
     QTextStream(stdout) << "corrected\n";
 
     cli::UploadWait upload;
-    upload.add(TuanDelegate::singletonManager().addRecordToServer({TuanData::getTuanData(key)}));
+    upload.add(change.upload);
     upload.wait(*timeout);
     const TuanData* deal = TuanData::getTuanData(key);
     if (!deal || deal->synchronized() != true) {

@@ -15,19 +15,11 @@
 #include "parser/ParserSMS.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ProgramOptions.h"
-#include "store/DealDictionary.h"
+#include "store/DealActions.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
-#include "util/GeneralTool.h"
 
 namespace {
-
-const QString kMemoPrefix = QStringLiteral("备注：");
-const QString kImported = QStringLiteral("导入成功");
-const QString kEmptyMessage = QStringLiteral("请输入团购短信内容");
-const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
-const QString kTooLong = QStringLiteral("短信内容过长");
 
 // Below this many files an import is quick enough to need no progress line.
 constexpr qsizetype kProgressFrom = 20;
@@ -35,7 +27,8 @@ constexpr qsizetype kProgressFrom = 20;
 struct Outcome {
     bool imported;
     QString text;
-    QString key = {};  // the stored deal's key, when imported
+    QString key = {};                     // the stored deal's key, when imported
+    ConnectionHandler* upload = nullptr;  // its upload, when one could start
 };
 
 // The message of a file: its text as UTF-8 without the white space around it (the line end
@@ -67,22 +60,19 @@ void warnAboutNul(const QString& path, const QString& text) {
                            "is parsed and stored\n";
 }
 
-Outcome importFile(const QString& path, const QString& memo, const QString* lastNotice) {
+Outcome importFile(const QString& path, const QString& memo) {
     QString error;
     bool tooLong = false;
     const std::optional<QString> text = readMessage(path, &error, &tooLong);
     if (!text) return {false, QStringLiteral("cannot read the file: ") + error};
-    if (tooLong) return {false, kTooLong};
-    if (text->isEmpty()) return {false, kEmptyMessage};
+    if (tooLong) return {false, DealActions::importText(DealActions::Import::kTooLong)};
     warnAboutNul(path, *text);
-    const QByteArray utf8 = text->toUtf8();
-    const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
-    if (!parsed.recognized) return {false, kNotRecognised};
-    if (!TuanData::addTuanData(makeDealDictionary(parsed, *text, memo))) {
-        // The store said why through the notice: a duplicate, or a failed save.
-        return {false, lastNotice->isEmpty() ? QStringLiteral("not stored") : *lastNotice};
+    const DealActions::ImportOutcome outcome = DealActions::importMessage(*text, memo);
+    if (outcome.outcome != DealActions::Import::kImported) {
+        const QString why = outcome.text();
+        return {false, why.isEmpty() ? QStringLiteral("not stored") : why};
     }
-    return {true, kImported, text->left(text->indexOf(QChar(u'\0')))};
+    return {true, outcome.text(), outcome.key, outcome.upload};
 }
 
 // "importing 120/1000" on standard error, rewritten in place.
@@ -178,26 +168,22 @@ int runImportCommand(const QStringList& arguments) {
     if (!timeout) return 2;
     ParserSMS::setDebugOutput(nullptr);
 
-    QString lastNotice;
-    GeneralTool::setNoticePresenter([&lastNotice](const QString& title) { lastNotice = title; });
     SingletonMOContext::singletonManager();  // an unusable store ends here, before any work
     cli::applyVerbose(parser);
 
     // An empty memo field gives the prefix alone, as on the import screen.
-    const QString memo = kMemoPrefix + parser.value(memoOption);
+    const QString memo = parser.value(memoOption);
     Progress progress(isatty(STDERR_FILENO) && files.size() >= kProgressFrom, files.size());
     QTextStream out(stdout);
     int failed = 0;
     cli::UploadWait uploads;
     QStringList stored;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        lastNotice.clear();
-        const Outcome outcome = importFile(files[i], memo, &lastNotice);
+        const Outcome outcome = importFile(files[i], memo);
         if (outcome.imported) {
-            // As the import screen does: each new deal goes out on its own.
+            // As on the import screen, each new deal went out on its own.
             stored << outcome.key;
-            uploads.add(TuanDelegate::singletonManager().addRecordToServer(
-                {TuanData::getTuanData(outcome.key)}));
+            uploads.add(outcome.upload);
         } else {
             ++failed;
         }
@@ -211,6 +197,5 @@ int runImportCommand(const QStringList& arguments) {
             << " files imported\n";
     }
     if (!stored.isEmpty()) reportUploads(uploads, stored, *timeout);
-    GeneralTool::setNoticePresenter({});
     return failed == 0 ? 0 : 1;
 }

@@ -28,6 +28,8 @@ const Command kCommands[] = {
     {"remind", "print the deals due for a reminder (--notify sends desktop notifications)",
      runRemindCommand},
     {"edit", "correct a deal's end date or shop name, then upload it", runEditCommand},
+    {"set", "mark a deal used or not, its reminder off or on, give it a memo, delete it",
+     runSetCommand},
 };
 
 void printUsage(QTextStream& out) {

@@ -136,6 +136,13 @@ public:
     // "sms" string, or a failed save (nothing is added then, in memory either).
     static bool addTuanData(const nlohmann::ordered_json& dictionary);
 
+    // addTuanData without the notice for a duplicate, telling why nothing was added. A
+    // failed save is still reported as every failed save is (saveChangeToDB), and its
+    // description is also put in *saveError when given.
+    enum class AddResult { kAdded, kDuplicate, kNoText, kSaveFailed };
+    static AddResult addDeal(const nlohmann::ordered_json& dictionary,
+                             QString* saveError = nullptr);
+
     // Copies the keys of a deal dictionary into the deal, then saves: "sms" string
     // tuanContent, "id" string recordid, "valid" number startDate, "expire" number
     // endDate, "comments" string, "storename" string tuanWebsite, "pictureID" string

@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "store/DealActions.h"
 #include "store/FetchRequest.h"
 #include "store/SingletonMOContext.h"
 #include "store/StoreSchema.h"
@@ -73,6 +74,16 @@ FetchRequest unsynchronizedRequest() {
 void reportFailedSave(const QString& description, const QString& details) {
     platform::log(QStringLiteral("Error! %1, %2").arg(description, details).toStdString());
     GeneralTool::showAlertViewWithTitle(description);
+}
+
+// saveChangeToDB, also giving the failure's description to a caller that wants it.
+bool save(QString* error) {
+    QString description;
+    QString details;
+    if (context().save(&description, &details)) return true;
+    reportFailedSave(description, details);
+    if (error) *error = description;
+    return false;
 }
 
 // --- Values of a deal dictionary -----------------------------------------------------
@@ -156,9 +167,19 @@ QList<TuanData*> TuanData::getUnsynchronizedList() {
 }
 
 bool TuanData::addTuanData(const nlohmann::ordered_json& dictionary) {
+    const AddResult result = addDeal(dictionary);
+    if (result == AddResult::kDuplicate) {
+        GeneralTool::showAlertViewWithTitle(
+            DealActions::importText(DealActions::Import::kDuplicate));
+    }
+    return result == AddResult::kAdded;
+}
+
+TuanData::AddResult TuanData::addDeal(const nlohmann::ordered_json& dictionary,
+                                      QString* saveError) {
     std::optional<QString> key =
         dictionary.is_object() ? textValue(dictionary, "sms") : std::nullopt;
-    if (!key) return false;
+    if (!key) return AddResult::kNoText;
     // The parser reads a message up to its first NUL; the rest was never part of the deal
     // (and no service takes a NUL).
     if (const qsizetype nul = key->indexOf(QChar(u'\0')); nul >= 0) key->truncate(nul);
@@ -170,13 +191,13 @@ bool TuanData::addTuanData(const nlohmann::ordered_json& dictionary) {
     QString details;
     if (!store.beginWrite(&description, &details)) {
         reportFailedSave(description, details);
-        return false;
+        if (saveError) *saveError = description;
+        return AddResult::kSaveFailed;
     }
     TuanData* deal = getTuanData(*key);
     if (deal && deal->tuanState() != kStateDeleted) {
         store.endWrite();
-        GeneralTool::showAlertViewWithTitle(QStringLiteral("此团购已经存在"));
-        return false;
+        return AddResult::kDuplicate;
     }
     if (!deal) deal = store.insertNewObject();
     deal->setTuanState(kStateActive);
@@ -184,7 +205,8 @@ bool TuanData::addTuanData(const nlohmann::ordered_json& dictionary) {
     applyDictionary(dictionary, deal);
     deal->setTuanContent(*key);
     // The save's own verdict: a deal that only lives in memory is not imported yet.
-    return saveChangeToDB();
+    if (!save(saveError)) return AddResult::kSaveFailed;
+    return AddResult::kAdded;
 }
 
 void TuanData::copyTuanData(const nlohmann::ordered_json& dictionary, TuanData* deal) {
@@ -248,9 +270,5 @@ bool TuanData::markSynchronized(const QString& key, std::uint64_t expectedRevisi
 }
 
 bool TuanData::saveChangeToDB() {
-    QString description;
-    QString details;
-    if (context().save(&description, &details)) return true;
-    reportFailedSave(description, details);
-    return false;
+    return save(nullptr);
 }

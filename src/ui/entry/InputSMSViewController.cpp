@@ -13,16 +13,13 @@
 #include "app/ViewManager.h"
 #include "platform/Log.h"
 #include "platform/NavigationItem.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
-#include "service/ApplicationNotifications.h"
-#include "store/DealCorrection.h"
+#include "store/DealActions.h"
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
 #include "ui/entry/DealCorrectionFields.h"
-#include "ui/list/RefreshCellDelegate.h"
 #include "ui/entry/TouchableView.h"
+#include "ui/list/RefreshCellDelegate.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"
@@ -33,12 +30,10 @@ namespace {
 const QString kDoneTitle = QStringLiteral("完成");
 const QString kPasteTitle = QStringLiteral("粘贴短信内容");
 const QString kNothingToPaste = QStringLiteral("没有可以粘贴的内容");
-const QString kEnterMessage = QStringLiteral("请输入团购短信内容");
-const QString kNotRecognised = QStringLiteral("请输入正确格式的团购短信内容");
-const QString kTooLong = QStringLiteral("短信内容过长");
-const QString kImported = QStringLiteral("导入成功，长按条目可进行操作");
+// Put after the import's own text on this screen, where the list is a tap away.
+const QString kLongPressHint = QStringLiteral("，长按条目可进行操作");
 const QString kMemoSaved = QStringLiteral("添加备注成功");
-const QString kMemoPrefix = QStringLiteral("备注：");
+const QString& kMemoPrefix = DealActions::kMemoPrefix;
 
 // Where the views sit inside the scrolling background, top to bottom: the message, the
 // date row (the paste button in import mode), the memo and the hint.
@@ -81,10 +76,6 @@ void drawInputBox(QWidget* view) {
         view, QStringLiteral("input_box_1.png"), QStringLiteral("input_box_2.png"),
         QStringLiteral("input_box_3.png"));
     if (!image.isNull()) GeneralTool::drawBackground(view, image);
-}
-
-QString parsedText(const char* field, std::size_t capacity) {
-    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, capacity)));
 }
 
 }  // namespace
@@ -221,59 +212,54 @@ void InputSMSViewController::hideKeyboard() {
 }
 
 void InputSMSViewController::addSMSContent() {
-    const QString text = smsContetnTextView_->text().trimmed();
-    if (text.isEmpty()) {
-        GeneralTool::showAlertViewWithTitle(kEnterMessage);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    if (std::size_t(utf8.size()) > ParserSMS::kMaxMessageBytes) {
-        // Far longer than any coupon message: refused before parsing, on this thread.
-        GeneralTool::showAlertViewWithTitle(kTooLong);
-        return;
-    }
-    const ParsedSMS parsed = ParserSMS::parse(utf8.constData());
-    if (!parsed.recognized) {
-        GeneralTool::showAlertViewWithTitle(kNotRecognised);
-        return;
-    }
-    platform::log(QStringLiteral("ICON ID IS %1")
-                      .arg(parsedText(parsed.iconId, sizeof parsed.iconId))
-                      .toStdString());
-    const QString memo = kMemoPrefix + commetnsTextView_->toPlainText();
-
     if (type_ == kTypeImport) {
-        // A duplicate has shown "此团购已经存在" already; the screen stays open.
-        if (!TuanData::addTuanData(getDictionaryContent(parsed, text, memo))) return;
-        platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
-                                                                       this);
-        // Stored up to its first NUL, as the parser read it.
-        if (TuanData* deal = TuanData::getTuanData(text.left(text.indexOf(QChar(u'\0'))))) {
-            TuanDelegate::singletonManager().addRecordToServer({deal});
-        }
-        ViewManager::singletonManager().dismissModalView();
-        GeneralTool::showAlertViewWithTitle(kImported);
+        importMessage();
         return;
     }
-    if (type_ == kTypeComments) {
-        if (!tuanData_ || !tuanData_->tuanContent()) return;
-        const QString key = *tuanData_->tuanContent();
-        if (!TuanData::addComments(memo, key)) return;
-        const auto day = corrections_ ? corrections_->changedDay() : std::nullopt;
-        const auto shop = corrections_ ? corrections_->changedShop() : std::nullopt;
-        if (day || shop) {
-            // A corrected deal takes its new place in the list and goes out at once.
-            if (!DealCorrection::correct(key, day, shop)) return;
-            platform::NotificationCenter::defaultCenter().postNotification(
-                MVN_UPDATE_TABLE_VIEW_MAIN, this);
-            if (TuanData* deal = TuanData::getTuanData(key)) {
-                TuanDelegate::singletonManager().addRecordToServer({deal});
-            }
-        }
-        if (RefreshCellDelegate* cell = delegate()) cell->updateCell();
-        ViewManager::singletonManager().dismissModalView();
-        GeneralTool::showAlertViewWithTitle(kMemoSaved);
+    // A memo is saved only for a message the parser still reads, as on import.
+    if (const auto refusal = DealActions::checkMessage(smsContetnTextView_->text())) {
+        GeneralTool::showAlertViewWithTitle(DealActions::importText(*refusal));
+        return;
     }
+    if (type_ == kTypeComments) saveMemo();
+}
+
+void InputSMSViewController::importMessage() {
+    const DealActions::ImportOutcome imported = DealActions::importMessage(
+        smsContetnTextView_->text(), commetnsTextView_->toPlainText(), this);
+    switch (imported.outcome) {
+        case DealActions::Import::kImported:
+            ViewManager::singletonManager().dismissModalView();
+            GeneralTool::showAlertViewWithTitle(imported.text() + kLongPressHint);
+            return;
+        case DealActions::Import::kSaveFailed:
+            return;  // the store has shown why; the screen stays open
+        default:
+            GeneralTool::showAlertViewWithTitle(imported.text());
+            return;
+    }
+}
+
+void InputSMSViewController::saveMemo() {
+    if (!tuanData_ || !tuanData_->tuanContent()) return;
+    const QString key = *tuanData_->tuanContent();
+    // The list reload is posted for the cell that opened this screen, when one did: it is
+    // the cell's change the list shows.
+    RefreshCellDelegate* cell = delegate();
+    const void* sender = cell ? dynamic_cast<const void*>(cell) : this;
+    if (DealActions::setMemo(key, commetnsTextView_->toPlainText(), sender).result !=
+        DealActions::Result::kDone) {
+        return;
+    }
+    const auto day = corrections_ ? corrections_->changedDay() : std::nullopt;
+    const auto shop = corrections_ ? corrections_->changedShop() : std::nullopt;
+    if ((day || shop) &&
+        DealActions::correct(key, day, shop, this).result != DealActions::Result::kDone) {
+        return;
+    }
+    if (cell) cell->updateCell();
+    ViewManager::singletonManager().dismissModalView();
+    GeneralTool::showAlertViewWithTitle(kMemoSaved);
 }
 
 void InputSMSViewController::adjustForShowKeyboard(const QRectF& keyboardEndFrame) {

@@ -110,6 +110,9 @@ private:
     void widenFields(int extra);
     void drawFrames();
     void onKeyboardVisibilityChanged();
+    // What "完成" does in each mode.
+    void importMessage();
+    void saveMemo();
 
     int type_ = 0;
     TuanData* tuanData_ = nullptr;

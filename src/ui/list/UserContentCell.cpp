@@ -17,10 +17,8 @@
 #include "platform/TextMeasure.h"
 #include "platform/UiApplication.h"
 #include "service/AddressRequestGenerater.h"
-#include "service/ApplicationNotifications.h"
-#include "store/DealCorrection.h"
+#include "store/DealActions.h"
 #include "store/TuanData.h"
-#include "store/TuanDelegate.h"
 #include "text/LinkSplitter.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/RemoveMailDelegate.h"
@@ -411,23 +409,15 @@ void UserContentCell::clickedButtonAtIndex(platform::Alert& /*alert*/, int butto
 }
 
 void UserContentCell::removeTuanData(TuanData* deal) {
-    const int previousState = deal ? deal->tuanState().value_or(TuanData::kStateActive) : 0;
-    if (!deal || !TuanData::removeTuanData(keyOf(deal))) return;
-    platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
-                                                                   this);
-    TuanDelegate::singletonManager().changeTuanDataState(deal);
+    if (!deal) return;
+    const QString key = keyOf(deal);
+    const int previousState = deal->tuanState().value_or(TuanData::kStateActive);
+    if (DealActions::remove(key, this).result != DealActions::Result::kDone) return;
     GeneralTool::showAlertViewWithTitle(QStringLiteral("删除成功"));
     // The store keeps the deal; undoing puts its state back, and the list and the service
     // follow as for any state change.
-    const QString key = keyOf(deal);
-    UndoButton::offer(window(), [key, previousState] {
-        if (!DealCorrection::restore(key, previousState)) return;
-        platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
-                                                                       nullptr);
-        if (TuanData* restored = TuanData::getTuanData(key)) {
-            TuanDelegate::singletonManager().changeTuanDataState(restored);
-        }
-    });
+    UndoButton::offer(window(),
+                      [key, previousState] { DealActions::undoRemove(key, previousState); });
 }
 
 void UserContentCell::addComments(TuanData* deal) {
@@ -437,19 +427,16 @@ void UserContentCell::addComments(TuanData* deal) {
 }
 
 void UserContentCell::setReminder(TuanData* deal, bool cancelled) {
-    if (!deal || !TuanData::setReminder(keyOf(deal), cancelled)) return;
-    updateCell(deal);
-    TuanDelegate::singletonManager().changeTuanDataState(deal);
+    if (!deal) return;
+    const DealActions::Change change =
+        DealActions::setReminderCancelled(keyOf(deal), cancelled, this);
+    if (change.result == DealActions::Result::kDone) updateCell(deal);
 }
 
 void UserContentCell::markAsUsed(TuanData* deal, bool used) {
-    if (!deal || !TuanData::markAsUsed(keyOf(deal), used)) return;
-    updateCell(deal);
-    if (used) {
-        TuanDelegate::singletonManager().markAsUsed(deal);
-    } else {
-        TuanDelegate::singletonManager().changeTuanDataState(deal);
-    }
+    if (!deal) return;
+    const DealActions::Change change = DealActions::markUsed(keyOf(deal), used, this);
+    if (change.result == DealActions::Result::kDone) updateCell(deal);
 }
 
 void UserContentCell::sendSMSOut(TuanData* deal) {
@@ -459,9 +446,8 @@ void UserContentCell::sendSMSOut(TuanData* deal) {
 void UserContentCell::updateCell(TuanData* deal) {
     if (!deal) return;
     // The list's reload may hand this cell another deal; the notice is about this one.
+    // The change itself posted the list's reload (DealActions), with this cell as sender.
     if (delegate_) delegate_->updateCellContent(deal);
-    platform::NotificationCenter::defaultCenter().postNotification(MVN_UPDATE_TABLE_VIEW_MAIN,
-                                                                   this);
     GeneralTool::showAlertViewWithTitle(QStringLiteral("状态更新为 %1").arg(deal->getTipText()));
 }
 

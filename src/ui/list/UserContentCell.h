@@ -164,8 +164,9 @@ public:
     void markAsUsed(bool used);
     void sendSMSOut();
 
-    // The deal changed in the store: the list refreshes its row and reloads, and the notice
-    // says "状态更新为 <new reminder text>". The memo screen calls it after saving a memo.
+    // The deal changed in the store (and the change posted the list's reload): the list
+    // refreshes its row, and the notice says "状态更新为 <new reminder text>". The memo
+    // screen calls it after saving a memo.
     void updateCell() override;
 
     // Opens the recommend screen over the current screen.
