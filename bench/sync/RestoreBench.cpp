@@ -3,53 +3,28 @@
 // merged and saved on arrival of the last). The store and the server's file live in temporary
 // folders under $TMPDIR, so the figures depend on that disk's sync time.
 
-#include <benchmark/benchmark.h>
+#include "SyncBenchSupport.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <memory>
+#include <optional>
+#include <vector>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"
 #include "server/CommitQueue.h"
 #include "server/VidiServer.h"
-#include "service/AddressRequestGenerater.h"
-#include "service/ConnectionHandler.h"
 #include "store/BackupRestore.h"
 #include "store/SingletonMOContext.h"
-#include "store/TuanData.h"
 #include "support/EventLoopWait.h"
-#include "util/GeneralTool.h"
 
 namespace {
 
-constexpr qint64 kNow = 1773108000;  // 2026-03-10 10:00 in Asia/Shanghai
-constexpr int kDeals = 10000;
+using namespace syncbench;
+
 const QString kCode = QStringLiteral("09cc5a7e-48de-4dd0-bc71-afefa9f11c34");
-
-QString messageText(int i) {
-    return QStringLiteral(
-               "您在美团网购买了双人套餐第%1份，券号：A%2，密码：%3，有效期至2026年12月31日。")
-        .arg(i)
-        .arg(1000000 + i)
-        .arg(i * 7919 % 100000);
-}
-
-double peakRssKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss);
-}
 
 // The backup: kDeals records of the device kCode, stored straight into the server's file.
 void fillBackup(BackupStore& store) {
@@ -90,20 +65,15 @@ void BM_RestoreTenThousandDeals(benchmark::State& state) {
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &error);
     if (port == 0) std::abort();
 
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    ConnectionHandler::setNetworkAccessManager(&manager);
-    AddressRequestGenerater::setHostAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
-    platform::setLogSink([](std::string_view) {});
-    GeneralTool::setNoticePresenter([](const QString&) {});
-
-    const double before = peakRssKilobytes();
+    const LoopbackClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    // The restore finds each added deal's shop icon with the keyword files.
+    ParserSMS::setResourceDirectory(VIDI_SOURCE_KEYWORDS);
+    ParserSMS::setDebugOutput(nullptr);
+    const PeakMemory memory;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir data;
-        SingletonMOContext::resetSingletonManager();
-        platform::Paths::setDocumentsDir(data.path());
-        SingletonMOContext::singletonManager();
+        openFreshStore(data.path());
         state.ResumeTiming();
 
         BackupRestore restore;
@@ -118,28 +88,12 @@ void BM_RestoreTenThousandDeals(benchmark::State& state) {
         SingletonMOContext::resetSingletonManager();
         state.ResumeTiming();
     }
-    state.counters["peak_rss_before_MB"] = before / 1024;
-    state.counters["peak_rss_after_MB"] = peakRssKilobytes() / 1024;
-
-    platform::setLogSink({});
-    ConnectionHandler::setNetworkAccessManager(nullptr);
-    AddressRequestGenerater::setHostAddress(QString());
-    platform::Paths::setDocumentsDir(QString());
+    memory.addCounters(state);
 }
 BENCHMARK(BM_RestoreTenThousandDeals)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    platform::Clock::setFixedNow(kNow);
-    QTemporaryDir resources;  // no seed store
-    platform::Paths::setResourcesDir(resources.path());
-    ParserSMS::setResourceDirectory(VIDI_SOURCE_KEYWORDS);
-    ParserSMS::setDebugOutput(nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

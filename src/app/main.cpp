@@ -9,43 +9,21 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "app/DealFocus.h"
 #include "app/LaunchChecks.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "parser/ParserSMS.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/MessageComposer.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "service/AddressRequestGenerater.h"
-#include "service/ServiceTrust.h"
+#include "service/ProgramOptions.h"
 #include "store/ReminderScheduler.h"
 
 namespace {
 
 // Another vidi already uses the data folder.
 constexpr int kExitAlreadyRunning = 3;
-
-const QCommandLineOption kDataDir(
-    QStringLiteral("data-dir"),
-    QStringLiteral("Keep the deal store in DIR (default: $VIDI_DATA_DIR, else the per-user "
-                   "data folder)."),
-    QStringLiteral("DIR"));
-
-const QCommandLineOption kResources(
-    QStringLiteral("resources"),
-    QStringLiteral("Read keyword files and images from DIR (default: $VIDI_RESOURCES, else "
-                   "resources/ next to the program)."),
-    QStringLiteral("DIR"));
-
-const QCommandLineOption kService(
-    QStringLiteral("service"),
-    QStringLiteral("Talk to the backup service at URL, scheme and host (default: "
-                   "$VIDI_SERVICE_URL, else %1).")
-        .arg(QLatin1String(AddressRequestGenerater::kDefaultHostAddress)),
-    QStringLiteral("URL"));
 
 const QCommandLineOption kSmsCommand(
     QStringLiteral("sms-command"),
@@ -63,41 +41,17 @@ bool isRunnable(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-// Applies the folders and the service address; false, with a message on standard error,
+// Applies the shared options and --sms-command; false, with a message on standard error,
 // for a value that cannot be used.
 bool applyOptions(const QCommandLineParser& parser) {
     QTextStream err(stderr);
-    const QString dataDirProblem = platform::Paths::dataDirProblem(
-        parser.isSet(kDataDir) ? std::optional(parser.value(kDataDir)) : std::nullopt);
-    if (!dataDirProblem.isEmpty()) {
-        err << "vidi: " << dataDirProblem << '\n';
-        return false;
-    }
-    if (parser.isSet(kDataDir)) platform::Paths::setDocumentsDir(parser.value(kDataDir));
-    if (parser.isSet(kResources)) platform::Paths::setResourcesDir(parser.value(kResources));
-    const QString resources = platform::Paths::resourcesDir();
-    if (!QFileInfo(resources).isDir()) {
-        err << "vidi: resources folder '" << resources << "' does not exist\n";
-        return false;
-    }
-    ParserSMS::setResourceDirectory(resources.toStdString());
-    const bool serviceFromFlag = parser.isSet(kService);
-    const QString service =
-        serviceFromFlag ? parser.value(kService) : AddressRequestGenerater::hostAddress();
-    const QString serviceProblem = AddressRequestGenerater::hostAddressProblem(service);
-    if (!serviceProblem.isEmpty()) {
-        err << "vidi: "
-            << (serviceFromFlag ? QStringLiteral("--service")
-                                : QLatin1String(AddressRequestGenerater::kServiceSetting))
-            << ": " << serviceProblem << ", not '"
-            << AddressRequestGenerater::printableAddress(service) << "'\n";
-        return false;
-    }
-    if (serviceFromFlag) AddressRequestGenerater::setHostAddress(service);
-    QString trustProblem;
-    if (!ServiceTrust::apply(&trustProblem)) {
-        err << "vidi: " << ServiceTrust::kCaFileSetting << ": " << trustProblem << '\n';
-        return false;
+    for (const auto apply : {&ProgramOptions::applyDataDir, &ProgramOptions::applyResources,
+                             &ProgramOptions::applyService}) {
+        const QString problem = apply(parser);
+        if (!problem.isEmpty()) {
+            err << "vidi: " << problem << '\n';
+            return false;
+        }
     }
     if (parser.isSet(kSmsCommand)) {
         const QString program = parser.value(kSmsCommand);
@@ -114,7 +68,8 @@ bool applyOptions(const QCommandLineParser& parser) {
 void addOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("vidi keeps your group-buy coupons."));
     parser.addHelpOption();
-    parser.addOptions({kDataDir, kResources, kService, kSmsCommand});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(),
+                       ProgramOptions::service(), kSmsCommand});
 }
 
 bool asksForHelp(int argc, char* argv[]) {

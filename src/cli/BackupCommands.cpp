@@ -17,6 +17,7 @@
 #include "cli/UploadWait.h"
 #include "parser/ParserSMS.h"
 #include "platform/Device.h"
+#include "service/ProgramOptions.h"
 #include "service/RecoveryCode.h"
 #include "store/BackupRestore.h"
 #include "store/BackupStatus.h"
@@ -74,7 +75,7 @@ int runBackupCommand(const QStringList& arguments) {
         "refused, the time of the last successful backup and the service address."));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Print the status as one JSON object."));
-    parser.addOptions({jsonOption, cli::dataDirOption(), cli::serviceOption()});
+    parser.addOptions({jsonOption, ProgramOptions::dataDir(), ProgramOptions::service()});
     if (const std::optional<int> exit = parseOrExit(parser, arguments, QStringLiteral("backup"), 0))
         return *exit;
     if (!cli::applyDataDir(parser)) return 2;
@@ -107,7 +108,7 @@ int runBackupCodeCommand(const QStringList& arguments) {
         "Prints this device's recovery code, the key to its backup: 'vidi-cli restore CODE' on "
         "another data folder restores the backup there. Whoever has the code can read and "
         "change the backup: keep it to yourself."));
-    parser.addOption(cli::dataDirOption());
+    parser.addOption(ProgramOptions::dataDir());
     if (const std::optional<int> exit =
             parseOrExit(parser, arguments, QStringLiteral("backup-code"), 0))
         return *exit;
@@ -126,8 +127,8 @@ int runRestoreCommand(const QStringList& arguments) {
         "here is kept. Prints \"added A, updated U, kept K\". A wrong code or a service that "
         "cannot be reached changes nothing and exits 1."));
     parser.addPositionalArgument(QStringLiteral("CODE"), QStringLiteral("the recovery code"));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::serviceOption(),
-                       cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(),
+                       ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
     if (const std::optional<int> exit =
             parseOrExit(parser, arguments, QStringLiteral("restore"), 1))
         return *exit;
@@ -144,7 +145,8 @@ int runRestoreCommand(const QStringList& arguments) {
         return 2;
     }
     if (!cli::applyDataDir(parser)) return 2;
-    cli::applyResources(parser);  // the shops' icons of the deals added
+    // The shops' icons of the deals added.
+    if (!cli::applyResources(parser, QStringLiteral("restore"))) return 2;
     ParserSMS::setDebugOutput(nullptr);
     if (!cli::applyService(parser)) return 2;
     const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);

@@ -1,31 +1,13 @@
 #include "cli/CommonOptions.h"
 
 #include <QTextStream>
-#include <optional>
 
 #include <ctime>
 
-#include "parser/ParserSMS.h"
 #include "platform/Clock.h"
-#include "platform/Paths.h"
-#include "service/AddressRequestGenerater.h"
-#include "service/ServiceTrust.h"
+#include "service/ProgramOptions.h"
 
 namespace cli {
-
-QCommandLineOption resourcesOption() {
-    return {QStringLiteral("resources"),
-            QStringLiteral("Read keyword files and other resources from DIR "
-                           "(default: $VIDI_RESOURCES, else resources/ next to the program)."),
-            QStringLiteral("DIR")};
-}
-
-QCommandLineOption dataDirOption() {
-    return {QStringLiteral("data-dir"),
-            QStringLiteral("Keep the deal store in DIR (default: $VIDI_DATA_DIR, else the "
-                           "per-user data folder)."),
-            QStringLiteral("DIR")};
-}
 
 QCommandLineOption nowOption() {
     return {QStringLiteral("now"),
@@ -34,36 +16,17 @@ QCommandLineOption nowOption() {
             QStringLiteral("SECONDS")};
 }
 
-QCommandLineOption serviceOption() {
-    return {QStringLiteral("service"),
-            QStringLiteral("Talk to the backup service at URL, scheme and host (default: "
-                           "$VIDI_SERVICE_URL, else %1).")
-                .arg(QLatin1String(AddressRequestGenerater::kDefaultHostAddress)),
-            QStringLiteral("URL")};
-}
-
-void applyResources(const QCommandLineParser& parser) {
-    if (parser.isSet(resourcesOption())) {
-        platform::Paths::setResourcesDir(parser.value(resourcesOption()));
-    }
-    ParserSMS::setResourceDirectory(platform::Paths::resourcesDir().toStdString());
-}
-
-bool applyDataDir(const QCommandLineParser& parser) {
-    const QString problem = platform::Paths::dataDirProblem(
-        parser.isSet(dataDirOption()) ? std::optional(parser.value(dataDirOption()))
-                                      : std::nullopt);
-    if (!problem.isEmpty()) {
-        QTextStream(stderr) << "vidi-cli: " << problem << '\n';
-        return false;
-    }
-    if (parser.isSet(dataDirOption())) {
-        platform::Paths::setDocumentsDir(parser.value(dataDirOption()));
-    }
-    return true;
-}
-
 namespace {
+
+// Writes "vidi-cli[ COMMAND]: PROBLEM" when there is a problem; true when there is none.
+bool reported(const QString& problem, const QString& command = QString()) {
+    if (problem.isEmpty()) return true;
+    QTextStream err(stderr);
+    err << "vidi-cli";
+    if (!command.isEmpty()) err << ' ' << command;
+    err << ": " << problem << '\n';
+    return false;
+}
 
 // Years a --now may fall in: every date the program reads or shows is a four-digit year.
 constexpr int kFirstNowYear = 1;
@@ -80,6 +43,18 @@ bool isCalendarTime(qint64 seconds) {
 
 }  // namespace
 
+bool applyDataDir(const QCommandLineParser& parser) {
+    return reported(ProgramOptions::applyDataDir(parser));
+}
+
+bool applyResources(const QCommandLineParser& parser, const QString& command) {
+    return reported(ProgramOptions::applyResources(parser), command);
+}
+
+bool applyService(const QCommandLineParser& parser) {
+    return reported(ProgramOptions::applyService(parser));
+}
+
 bool applyNow(const QCommandLineParser& parser) {
     if (!parser.isSet(nowOption())) return true;
     bool ok = false;
@@ -95,29 +70,6 @@ bool applyNow(const QCommandLineParser& parser) {
         return false;
     }
     platform::Clock::setFixedNow(seconds);
-    return true;
-}
-
-bool applyService(const QCommandLineParser& parser) {
-    const bool fromFlag = parser.isSet(serviceOption());
-    const QString value =
-        fromFlag ? parser.value(serviceOption()) : AddressRequestGenerater::hostAddress();
-    const QString problem = AddressRequestGenerater::hostAddressProblem(value);
-    if (!problem.isEmpty()) {
-        QTextStream(stderr) << "vidi-cli: "
-                            << (fromFlag ? QStringLiteral("--service")
-                                         : QLatin1String(AddressRequestGenerater::kServiceSetting))
-                            << ": " << problem << ", not '"
-                            << AddressRequestGenerater::printableAddress(value) << "'\n";
-        return false;
-    }
-    if (fromFlag) AddressRequestGenerater::setHostAddress(value);
-    QString trustProblem;
-    if (!ServiceTrust::apply(&trustProblem)) {
-        QTextStream(stderr) << "vidi-cli: " << ServiceTrust::kCaFileSetting << ": " << trustProblem
-                            << '\n';
-        return false;
-    }
     return true;
 }
 

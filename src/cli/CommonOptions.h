@@ -2,31 +2,28 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QString>
 
-// Options that several vidi-cli commands share. A command adds the ones it takes to its
-// parser, then calls the matching apply function after parsing.
+// How vidi-cli commands apply the options they take: the ones the app shares
+// (ProgramOptions: --data-dir, --resources, --service) and the command line's own --now.
+// Each returns false, with a message on stderr, for a value that cannot be used; the command
+// then ends with status 2.
 namespace cli {
 
-QCommandLineOption resourcesOption();  // --resources DIR
-QCommandLineOption dataDirOption();    // --data-dir DIR
-QCommandLineOption nowOption();        // --now SECONDS
-QCommandLineOption serviceOption();    // --service URL
+QCommandLineOption nowOption();  // --now SECONDS
 
-// Sets the resources folder (when given) and points the parser at it.
-void applyResources(const QCommandLineParser& parser);
-
-// Sets the data folder when given. False (with a message on stderr) for an empty --data-dir,
-// or an empty VIDI_DATA_DIR without the flag: an empty folder name is a mistake, never a
-// request for the default folder.
+// --data-dir, or VIDI_DATA_DIR (ProgramOptions::applyDataDir).
 bool applyDataDir(const QCommandLineParser& parser);
 
-// Fixes the clock when --now is given; false (with a message on stderr) for a value that is
-// not a whole number of seconds.
-bool applyNow(const QCommandLineParser& parser);
+// --resources, or VIDI_RESOURCES (ProgramOptions::applyResources); a missing folder is
+// reported as "vidi-cli COMMAND: ...".
+bool applyResources(const QCommandLineParser& parser, const QString& command);
 
-// Sets the service base address when --service is given; false (with a message on stderr)
-// when the flag's value, or else VIDI_SERVICE_URL, cannot be a base address
-// (AddressRequestGenerater::hostAddressProblem). A password is never echoed.
+// --service, or VIDI_SERVICE_URL, and VIDI_CA_FILE (ProgramOptions::applyService).
 bool applyService(const QCommandLineParser& parser);
+
+// Fixes the clock when --now is given; false for a value that is not a whole number of
+// seconds, or not a moment of the years 1 to 9999.
+bool applyNow(const QCommandLineParser& parser);
 
 }  // namespace cli

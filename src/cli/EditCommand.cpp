@@ -8,6 +8,7 @@
 #include "cli/CommonOptions.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ProgramOptions.h"
 #include "store/DealActions.h"
 #include "store/DealSearch.h"
 #include "store/SingletonMOContext.h"
@@ -26,8 +27,8 @@ int runEditCommand(const QStringList& arguments) {
         QStringLiteral("DATE"));
     const QCommandLineOption shopOption(QStringLiteral("shop"), QStringLiteral("The shop name."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({cli::dataDirOption(), cli::nowOption(), expireOption, shopOption,
-                       cli::serviceOption(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), cli::nowOption(), expireOption, shopOption,
+                       ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Words of the deal."));
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
@@ -62,7 +63,7 @@ int runEditCommand(const QStringList& arguments) {
         err << "vidi-cli edit: nothing to change: give --expire, --shop or both\n";
         return 2;
     }
-    cli::applyDataDir(parser);
+    if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyNow(parser)) return 2;
     if (!cli::applyService(parser)) return 2;
     const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);

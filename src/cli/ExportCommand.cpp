@@ -1,7 +1,6 @@
 // vidi-cli export: the deal list as a calendar (ics), a table (csv) or records (json).
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -9,8 +8,8 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 #include "parser/ParserSMS.h"
-#include "platform/Paths.h"
 #include "platform/PrivateFile.h"
+#include "service/ProgramOptions.h"
 #include "store/DealExport.h"
 #include "store/ReminderThresholds.h"
 #include "store/TuanData.h"
@@ -38,8 +37,8 @@ int runExportCommand(const QStringList& arguments) {
         QStringLiteral("output"),
         QStringLiteral("Write to FILE (made private, 0600) instead of standard output."),
         QStringLiteral("FILE"));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), formatOption,
-                       outputOption});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       formatOption, outputOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli export: " << parser.errorText() << '\n';
@@ -59,14 +58,9 @@ int runExportCommand(const QStringList& arguments) {
         err << "vidi-cli export: --format must be ics, csv or json\n";
         return 2;
     }
-    cli::applyDataDir(parser);
-    cli::applyResources(parser);
+    if (!cli::applyDataDir(parser)) return 2;
+    if (!cli::applyResources(parser, QStringLiteral("export"))) return 2;
     if (!cli::applyNow(parser)) return 2;
-    if (!QFileInfo(platform::Paths::resourcesDir()).isDir()) {
-        err << "vidi-cli export: resources folder '" << platform::Paths::resourcesDir()
-            << "' does not exist\n";
-        return 2;
-    }
     ParserSMS::setDebugOutput(nullptr);  // titles are found by the parser; stdout is ours
 
     const QByteArray bytes = exported(format, TuanData::getTuanDataList());

@@ -14,6 +14,7 @@
 #include "cli/UploadWait.h"
 #include "parser/ParserSMS.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ProgramOptions.h"
 #include "store/DealActions.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
@@ -140,8 +141,9 @@ int runImportCommand(const QStringList& arguments) {
         QStringLiteral("Store TEXT as the memo of every imported deal (default: none). It is "
                        "stored after the prefix \"备注：\"."),
         QStringLiteral("TEXT"));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), memoOption,
-                       cli::serviceOption(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       memoOption, ProgramOptions::service(), cli::timeoutOption(),
+                       cli::verboseOption()});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Message files."),
                                  QStringLiteral("FILE..."));
     QTextStream err(stderr);
@@ -159,7 +161,7 @@ int runImportCommand(const QStringList& arguments) {
         return 2;
     }
     if (!cli::applyDataDir(parser)) return 2;
-    cli::applyResources(parser);
+    if (!cli::applyResources(parser, QStringLiteral("import"))) return 2;
     if (!cli::applyNow(parser)) return 2;
     if (!cli::applyService(parser)) return 2;
     const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);

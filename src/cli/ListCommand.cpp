@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "service/ProgramOptions.h"
 #include "store/DealExport.h"
 #include "store/DealSearch.h"
 #include "store/SingletonMOContext.h"
@@ -40,7 +41,7 @@ int runListCommand(const QStringList& arguments) {
         QStringLiteral("List only the deals whose shop name, message or memo holds every word "
                        "of TEXT (letter case and full or half width ignored)."),
         QStringLiteral("TEXT"));
-    parser.addOptions({cli::dataDirOption(), cli::nowOption(), jsonOption, searchOption});
+    parser.addOptions({ProgramOptions::dataDir(), cli::nowOption(), jsonOption, searchOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli list: " << parser.errorText() << '\n';

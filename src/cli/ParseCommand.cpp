@@ -16,7 +16,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 #include "parser/ParserSMS.h"
-#include "platform/Paths.h"
+#include "service/ProgramOptions.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ int runParseCommand(const QStringList& arguments) {
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help and exit."));
     parser.addOption(helpOption);
-    parser.addOption(cli::resourcesOption());
+    parser.addOption(ProgramOptions::resources());
     parser.addOption(cli::nowOption());
     const QCommandLineOption debugOption(
         QStringLiteral("debug"), QStringLiteral("Write the parser's debug lines to stderr."));
@@ -153,12 +153,7 @@ int runParseCommand(const QStringList& arguments) {
         return 0;
     }
     if (!cli::applyNow(parser)) return 2;
-    cli::applyResources(parser);
-    const QString resources = platform::Paths::resourcesDir();
-    if (!QFileInfo(resources).isDir()) {
-        err << "vidi-cli parse: resources folder '" << resources << "' does not exist\n";
-        return 2;
-    }
+    if (!cli::applyResources(parser, QStringLiteral("parse"))) return 2;
     ParserSMS::setDebugOutput(parser.isSet(debugOption) ? stderr : nullptr);
 
     QStringList names = parser.positionalArguments();

@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +13,7 @@
 #include "cli/CommonOptions.h"
 #include "parser/ParserSMS.h"
 #include "platform/DesktopNotifications.h"
-#include "platform/Paths.h"
+#include "service/ProgramOptions.h"
 #include "store/ReminderThresholds.h"
 #include "store/Reminders.h"
 #include "store/TuanData.h"
@@ -100,8 +99,8 @@ int runRemindCommand(const QStringList& arguments) {
         QStringLiteral("Send desktop notifications for the reminders not sent before."));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Print a JSON array of objects."));
-    parser.addOptions({cli::dataDirOption(), cli::resourcesOption(), cli::nowOption(), daysOption,
-                       notifyOption, jsonOption});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
+                       daysOption, notifyOption, jsonOption});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli remind: " << parser.errorText() << '\n';
@@ -125,14 +124,9 @@ int runRemindCommand(const QStringList& arguments) {
             return 2;
         }
     }
-    cli::applyDataDir(parser);
-    cli::applyResources(parser);
+    if (!cli::applyDataDir(parser)) return 2;
+    if (!cli::applyResources(parser, QStringLiteral("remind"))) return 2;
     if (!cli::applyNow(parser)) return 2;
-    if (!QFileInfo(platform::Paths::resourcesDir()).isDir()) {
-        err << "vidi-cli remind: resources folder '" << platform::Paths::resourcesDir()
-            << "' does not exist\n";
-        return 2;
-    }
     ParserSMS::setDebugOutput(nullptr);  // titles are found by the parser; stdout is ours
     if (days && !ReminderThresholds::save(*days)) {
         err << "vidi-cli remind: cannot keep the reminder days in the data folder\n";

@@ -9,6 +9,7 @@
 #include "cli/CommonOptions.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ProgramOptions.h"
 #include "store/DealActions.h"
 #include "store/DealSearch.h"
 #include "store/SingletonMOContext.h"
@@ -87,8 +88,8 @@ int runSetCommand(const QStringList& arguments) {
         QStringLiteral("Store TEXT as the deal's memo, after the prefix \"备注：\". The service "
                        "learns of it with the next 'vidi-cli sync'."),
         QStringLiteral("TEXT"));
-    options << memoOption << cli::dataDirOption() << cli::nowOption() << cli::serviceOption()
-            << cli::timeoutOption() << cli::verboseOption();
+    options << memoOption << ProgramOptions::dataDir() << cli::nowOption()
+            << ProgramOptions::service() << cli::timeoutOption() << cli::verboseOption();
     parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Words of the deal."));
     QTextStream err(stderr);

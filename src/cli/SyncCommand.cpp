@@ -11,6 +11,7 @@
 #include "cli/CommonOptions.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/ProgramOptions.h"
 #include "store/BatchUpload.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
@@ -41,8 +42,8 @@ int runSyncCommand(const QStringList& arguments) {
         "within the time-out) or the store cannot be read, 3 when deals remain for another "
         "reason (each refused deal is named on standard error)."));
     parser.addHelpOption();
-    parser.addOptions(
-        {cli::dataDirOption(), cli::serviceOption(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::service(), cli::timeoutOption(),
+                       cli::verboseOption()});
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
         err << "vidi-cli sync: " << parser.errorText() << '\n';

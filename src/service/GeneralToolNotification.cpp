@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "service/AnswerEnvelope.h"
 #include "service/ConnectionHandler.h"
 #include "util/GeneralTool.h"
 
@@ -37,16 +38,12 @@ std::optional<ordered_json> GeneralTool::convertNotificationToDictionary(
     platform::log(text ? text->toStdString() : std::string("(null)"));
     if (!text) return std::nullopt;
 
-    const std::optional<ordered_json> answer = convertJsonDataToObject(bytes);
-    if (!answer || !answer->is_object()) return std::nullopt;
-    const auto result = answer->find("result");
-    if (result == answer->end() || !result->is_string()) return std::nullopt;
-    const std::string& r = result->get_ref<const std::string&>();
-    if (r == "ok") return answer;
-    if (r != "err") return std::nullopt;
+    AnswerEnvelope answer = AnswerEnvelope::decode(bytes);
+    if (answer.result == AnswerEnvelope::Result::kOk) return std::move(answer.object);
+    if (answer.result != AnswerEnvelope::Result::kError) return std::nullopt;
 
-    platform::log("WARNING: The responese is with error: \n" + dumpForLog(*answer));
-    const auto errtype = answer->find("errtype");
-    if (errtype == answer->end() || !errtype->is_number()) processAsServerError();
+    platform::log("WARNING: The responese is with error: \n" + dumpForLog(answer.object));
+    const auto errtype = answer.object.find("errtype");
+    if (errtype == answer.object.end() || !errtype->is_number()) processAsServerError();
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "util/GeneralTool.h"
+#include "service/AnswerEnvelope.h"
 
 namespace {
 
@@ -59,12 +59,10 @@ std::optional<BackupRecord> readRecord(const Json& entry) {
 }  // namespace
 
 std::optional<RecordPage> RecordPage::decode(const QByteArray& bytes) {
-    const std::optional<Json> answer = GeneralTool::convertJsonDataToObject(bytes);
-    if (!answer || !answer->is_object() || answer->value("result", Json()) != "ok") {
-        return std::nullopt;
-    }
-    const auto records = answer->find("records");
-    if (records == answer->end() || !records->is_array()) return std::nullopt;
+    const AnswerEnvelope answer = AnswerEnvelope::decode(bytes);
+    if (answer.result != AnswerEnvelope::Result::kOk) return std::nullopt;
+    const auto records = answer.object.find("records");
+    if (records == answer.object.end() || !records->is_array()) return std::nullopt;
     RecordPage page;
     page.records.reserve(records->size());
     for (const Json& entry : *records) {
@@ -72,8 +70,8 @@ std::optional<RecordPage> RecordPage::decode(const QByteArray& bytes) {
         if (!record) return std::nullopt;
         page.records.push_back(std::move(*record));
     }
-    const auto next = answer->find("next");
-    if (next != answer->end() && !next->is_null()) {
+    const auto next = answer.object.find("next");
+    if (next != answer.object.end() && !next->is_null()) {
         if (!isRecordId(*next)) return std::nullopt;
         page.next = QString::fromStdString(next->get<std::string>());
     }

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
+#include "service/AnswerEnvelope.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
 #include "service/RecordPage.h"
@@ -21,7 +22,6 @@
 #include "store/SingletonMOContext.h"
 #include "store/StoreSchema.h"
 #include "store/TuanData.h"
-#include "util/GeneralTool.h"
 
 namespace {
 
@@ -114,9 +114,7 @@ void BackupRestore::onAnswer(const platform::Notification& notification) {
         notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray();
     const std::optional<RecordPage> page = RecordPage::decode(bytes);
     if (!page) {
-        const std::optional<nlohmann::ordered_json> answer =
-            GeneralTool::convertJsonDataToObject(bytes);
-        if (answer && answer->is_object() && answer->value("result", "") == "err") {
+        if (AnswerEnvelope::decode(bytes).result == AnswerEnvelope::Result::kError) {
             fail(Failure::Refused, QStringLiteral("备份服务拒绝了恢复"));
         } else {
             fail(Failure::BadAnswer, QStringLiteral("备份服务的回答无法读取"));

@@ -80,10 +80,10 @@ void BatchUpload::sendNext() {
 }
 
 void BatchUpload::answered(const Batch& batch, const platform::Notification& notification) {
-    switch (TuanDelegate::classifyUploadAnswer(notification)) {
-        case TuanDelegate::kAnswerAcknowledged:
+    switch (TuanDelegate::readUploadAnswer(notification, batch.size()).verdict) {
+        case UploadAnswer::Verdict::kAcknowledged:
             break;
-        case TuanDelegate::kAnswerRefused:
+        case UploadAnswer::Verdict::kRefused:
             if (batch.size() == 1) {
                 if (batch.front()->refused()) refused_.append(batch.front());
             } else {
@@ -93,7 +93,7 @@ void BatchUpload::answered(const Batch& batch, const platform::Notification& not
                 queue_.push_front(Batch(batch.begin(), middle));
             }
             break;
-        case TuanDelegate::kAnswerFailed:
+        case UploadAnswer::Verdict::kFailed:
             finish(Outcome::kServiceFailed);
             return;
     }

@@ -17,8 +17,8 @@ struct Notification;
 // one batch at a time, through TuanDelegate::addRecordToServer (which applies each answer).
 //
 // A batch holds at most kMaxDeals deals and kMaxBytes of upload form (a deal larger than
-// that goes alone). A batch the service refuses for what it holds (TuanDelegate::
-// kAnswerRefused) is split in two and both halves go again, so one bad deal cannot hold
+// that goes alone). A batch the service refuses for what it holds (UploadAnswer::Verdict::
+// kRefused) is split in two and both halves go again, so one bad deal cannot hold
 // back the others; a deal refused alone is marked refused by the delegate and skipped from
 // then on. Refused deals, deals already synchronised and null entries are never sent.
 //

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -77,12 +79,49 @@ std::optional<QString> textAt(const QSqlQuery& query, int index) {
     return text;
 }
 
+// The named placeholder of a column in the store's statements: ":column".
+QString placeholder(QLatin1String column) {
+    return u':' + column;
+}
+
 template <typename T>
 QVariant boundValue(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
 }  // namespace
+
+// Where each column of a deal row sits in a query's result, found by its name once per
+// query: the reader does not depend on the order of the SELECT list. A column the result
+// lacks is -1, which reads as NULL.
+struct SingletonMOContext::DealColumns {
+    explicit DealColumns(const QSqlRecord& record)
+        : id(record.indexOf(store::kColumnId)),
+          usedTime(record.indexOf(store::kColumnUsedTime)),
+          recordid(record.indexOf(store::kColumnRecordid)),
+          comments(record.indexOf(store::kColumnComments)),
+          synchronizedFlag(record.indexOf(store::kColumnSynchronized)),
+          tuanWebsite(record.indexOf(store::kColumnTuanWebsite)),
+          endDate(record.indexOf(store::kColumnEndDate)),
+          startDate(record.indexOf(store::kColumnStartDate)),
+          tuanPicture(record.indexOf(store::kColumnTuanPicture)),
+          tuanState(record.indexOf(store::kColumnTuanState)),
+          tuanContent(record.indexOf(store::kColumnTuanContent)),
+          refused(record.indexOf(store::kColumnRefused)) {}
+
+    const int id;
+    const int usedTime;
+    const int recordid;
+    const int comments;
+    const int synchronizedFlag;
+    const int tuanWebsite;
+    const int endDate;
+    const int startDate;
+    const int tuanPicture;
+    const int tuanState;
+    const int tuanContent;
+    const int refused;
+};
 
 bool SingletonMOContext::openSharedContext(store::SchemaError* error) {
     const std::lock_guard<std::mutex> lock(classLock());
@@ -147,15 +186,15 @@ SingletonMOContext::SingletonMOContext(QSqlDatabase db) : db_(db), insert_(db_),
     QStringList placeholders;
     QStringList assignments;
     for (const QLatin1String column : store::kAttributeColumns) {
-        placeholders << QStringLiteral("?");
-        assignments << QStringLiteral("%1 = ?").arg(column);
+        placeholders << placeholder(column);
+        assignments << column + QStringLiteral(" = ") + placeholder(column);
     }
     insert_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(store::kTable, store::attributeColumnList(),
                              placeholders.join(QStringLiteral(", "))));
-    update_.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-            .arg(store::kTable, assignments.join(QStringLiteral(", ")), store::kColumnId));
+    update_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                        .arg(store::kTable, assignments.join(QStringLiteral(", ")),
+                             store::kColumnId, placeholder(store::kColumnId)));
 }
 
 SingletonMOContext::~SingletonMOContext() {
@@ -204,7 +243,10 @@ QList<TuanData*> SingletonMOContext::executeFetchRequest(const FetchRequest& req
             failedRead(rowQuery);
             return {};
         }
-        if (!stepAll(rowQuery, [this](const QSqlQuery& row) { objectForRow(row); })) return {};
+        const DealColumns columns(rowQuery.record());
+        if (!stepAll(rowQuery, [&](const QSqlQuery& row) { objectForRow(row, columns); })) {
+            return {};
+        }
     }
 
     QList<TuanData*> result;
@@ -296,7 +338,7 @@ bool SingletonMOContext::save(QString* description, QString* details) {
     for (TuanData* deal : changed_) {
         QSqlQuery& statement = deal->rowId_ ? update_ : insert_;
         bindAttributes(statement, *deal);
-        if (deal->rowId_) statement.bindValue(std::size(store::kAttributeColumns), *deal->rowId_);
+        if (deal->rowId_) statement.bindValue(placeholder(store::kColumnId), *deal->rowId_);
         if (!statement.exec()) return failSave(statement.lastError());
         if (!deal->rowId_) newRows.emplace_back(deal, statement.lastInsertId().toLongLong());
     }
@@ -363,25 +405,26 @@ bool SingletonMOContext::failedRead(const QSqlQuery& query) {
     return false;
 }
 
-TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query) {
-    const qint64 rowId = query.value(0).toLongLong();
+TuanData* SingletonMOContext::objectForRow(const QSqlQuery& query, const DealColumns& columns) {
+    const qint64 rowId = query.value(columns.id).toLongLong();
     if (const auto known = objects_.find(rowId); known != objects_.end()) {
         return known->second.get();
     }
     auto deal = std::unique_ptr<TuanData>(new TuanData(this));
     deal->rowId_ = rowId;
-    // Columns 1 to 11 follow store::kAttributeColumns.
-    deal->usedTime_ = integerAt(query, 1);
-    deal->recordid_ = textAt(query, 2);
-    deal->comments_ = textAt(query, 3);
-    if (const auto flag = integerAt(query, 4)) deal->synchronized_ = *flag != 0;
-    deal->tuanWebsite_ = textAt(query, 5);
-    deal->endDate_ = integerAt(query, 6);
-    deal->startDate_ = integerAt(query, 7);
-    deal->tuanPicture_ = textAt(query, 8);
-    if (const auto state = integerAt(query, 9)) deal->tuanState_ = int(*state);
-    deal->tuanContent_ = textAt(query, 10);
-    deal->refused_ = integerAt(query, 11).value_or(0) != 0;
+    deal->usedTime_ = integerAt(query, columns.usedTime);
+    deal->recordid_ = textAt(query, columns.recordid);
+    deal->comments_ = textAt(query, columns.comments);
+    if (const auto flag = integerAt(query, columns.synchronizedFlag)) {
+        deal->synchronized_ = *flag != 0;
+    }
+    deal->tuanWebsite_ = textAt(query, columns.tuanWebsite);
+    deal->endDate_ = integerAt(query, columns.endDate);
+    deal->startDate_ = integerAt(query, columns.startDate);
+    deal->tuanPicture_ = textAt(query, columns.tuanPicture);
+    if (const auto state = integerAt(query, columns.tuanState)) deal->tuanState_ = int(*state);
+    deal->tuanContent_ = textAt(query, columns.tuanContent);
+    deal->refused_ = integerAt(query, columns.refused).value_or(0) != 0;
     TuanData* result = deal.get();
     objects_.emplace(rowId, std::move(deal));
     return result;
@@ -392,12 +435,19 @@ void SingletonMOContext::bindAttributes(QSqlQuery& query, const TuanData& deal) 
         deal.synchronized_ ? std::optional<qint64>(*deal.synchronized_ ? 1 : 0) : std::nullopt;
     const std::optional<qint64> state =
         deal.tuanState_ ? std::optional<qint64>(*deal.tuanState_) : std::nullopt;
-    const QVariant values[] = {
-        boundValue(deal.usedTime_),    boundValue(deal.recordid_),    boundValue(deal.comments_),
-        boundValue(synchronizedFlag),  boundValue(deal.tuanWebsite_), boundValue(deal.endDate_),
-        boundValue(deal.startDate_),   boundValue(deal.tuanPicture_), boundValue(state),
-        boundValue(deal.tuanContent_), QVariant(deal.refused_ ? 1 : 0),
+    const std::pair<QLatin1String, QVariant> values[] = {
+        {store::kColumnUsedTime, boundValue(deal.usedTime_)},
+        {store::kColumnRecordid, boundValue(deal.recordid_)},
+        {store::kColumnComments, boundValue(deal.comments_)},
+        {store::kColumnSynchronized, boundValue(synchronizedFlag)},
+        {store::kColumnTuanWebsite, boundValue(deal.tuanWebsite_)},
+        {store::kColumnEndDate, boundValue(deal.endDate_)},
+        {store::kColumnStartDate, boundValue(deal.startDate_)},
+        {store::kColumnTuanPicture, boundValue(deal.tuanPicture_)},
+        {store::kColumnTuanState, boundValue(state)},
+        {store::kColumnTuanContent, boundValue(deal.tuanContent_)},
+        {store::kColumnRefused, QVariant(deal.refused_ ? 1 : 0)},
     };
     static_assert(std::size(values) == std::size(store::kAttributeColumns));
-    for (int i = 0; i < int(std::size(values)); ++i) query.bindValue(i, values[i]);
+    for (const auto& [column, value] : values) query.bindValue(placeholder(column), value);
 }

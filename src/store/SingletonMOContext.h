@@ -99,7 +99,9 @@ private:
     static std::unique_ptr<SingletonMOContext> open(store::SchemaError* error);
 
     void noteChanged(TuanData* deal);
-    TuanData* objectForRow(const QSqlQuery& query);
+    struct DealColumns;
+    // The deal of the query's current row: the one in memory, else made from the row.
+    TuanData* objectForRow(const QSqlQuery& query, const DealColumns& columns);
     void bindAttributes(QSqlQuery& query, const TuanData& deal) const;
     // Steps through the rest of a query's rows; false, with readError_ set, on a failed step.
     bool stepAll(QSqlQuery& query, const std::function<void(const QSqlQuery&)>& row);

@@ -27,9 +27,10 @@ inline constexpr QLatin1String kColumnTuanState{"tuanState"};
 inline constexpr QLatin1String kColumnTuanContent{"tuanContent"};  // unique (version 2)
 inline constexpr QLatin1String kColumnRefused{"refused"};          // 1: refused by the service
 
-// The eleven attribute columns in this order, so that statements and readers agree on
-// positions: usedTime, recordid, comments, synchronized, tuanWebsite, endDate, startDate,
-// tuanPicture, tuanState, tuanContent, refused.
+// The eleven attribute columns, in the order of the table and of the statements built
+// from this list (rows are read and values bound by column name): usedTime, recordid,
+// comments, synchronized, tuanWebsite, endDate, startDate, tuanPicture, tuanState,
+// tuanContent, refused.
 inline constexpr QLatin1String kAttributeColumns[] = {
     kColumnUsedTime,    kColumnRecordid,    kColumnComments,  kColumnSynchronized,
     kColumnTuanWebsite, kColumnEndDate,     kColumnStartDate, kColumnTuanPicture,

@@ -12,6 +12,7 @@
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandlerWithIdentifier.h"
+#include "service/UploadAnswer.h"
 #include "store/BackupStatus.h"
 #include "store/TuanData.h"
 #include "util/GeneralTool.h"
@@ -57,6 +58,20 @@ void acknowledge(const Json& entry, const QString& key,
     // deal ("sms") leaves it unsynchronised, as the service filed it under the old text.
     TuanData::applyValues(entry, deal);
     if (deal->tuanContent() == key) deal->setSynchronized(true);
+}
+
+// Applies the acknowledged positions of an upload answer (ids, one per dictionary sent) in
+// memory; the caller saves once. revisions: each sent deal's revision, when known.
+void acknowledgeAll(const Json& sent, const std::vector<Json>& ids,
+                    const std::vector<std::uint64_t>* revisions) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Json& dictionary = sent[i];
+        if (ids[i].is_null() || !dictionary.is_object()) continue;
+        const auto sms = dictionary.find("sms");
+        if (sms == dictionary.end() || !sms->is_string()) continue;
+        acknowledge(ids[i], QString::fromStdString(sms->get_ref<const std::string&>()),
+                    revisions ? std::optional((*revisions)[i]) : std::nullopt);
+    }
 }
 
 }  // namespace
@@ -119,31 +134,11 @@ ConnectionHandler* TuanDelegate::sendState(TuanData* deal, const QNetworkRequest
     return handler->receivedData() ? handler : nullptr;
 }
 
-TuanDelegate::UploadAnswer TuanDelegate::classifyUploadAnswer(
-    const platform::Notification& notification) {
-    constexpr int kTooLarge = 413;
-    if (notification.userInfo.value(ConnectionHandler::kStatusCode).toInt() == kTooLarge) {
-        return kAnswerRefused;
-    }
-    const std::optional<Json> answer = GeneralTool::convertJsonDataToObject(
-        notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray());
-    if (!answer || !answer->is_object()) return kAnswerFailed;
-    const auto result = answer->find("result");
-    if (result != answer->end() && *result == "ok") return kAnswerAcknowledged;
-    const auto errtype = answer->find("errtype");
-    if (result == answer->end() || *result != "err" || errtype == answer->end() ||
-        !errtype->is_number_integer()) {
-        return kAnswerFailed;
-    }
-    switch (errtype->get<int>()) {
-        case 3:  // request too large
-        case 4:  // body not JSON
-        case 5:  // body not an array
-        case 6:  // a deal the service does not take
-            return kAnswerRefused;
-        default:
-            return kAnswerFailed;
-    }
+UploadAnswer TuanDelegate::readUploadAnswer(const platform::Notification& notification,
+                                            std::size_t sent) {
+    return UploadAnswer::decode(
+        notification.userInfo.value(ConnectionHandler::kStatusCode).toInt(),
+        notification.userInfo.value(ConnectionHandler::kReceivedData).toByteArray(), sent);
 }
 
 void TuanDelegate::markRefused(const platform::Notification& notification) {
@@ -164,17 +159,16 @@ void TuanDelegate::markRefused(const platform::Notification& notification) {
 }
 
 void TuanDelegate::responseGetAddRecordResult(const platform::Notification& notification) {
-    if (classifyUploadAnswer(notification) == kAnswerRefused) markRefused(notification);
-    const std::optional<Json> answer = GeneralTool::convertNotificationToDictionary(notification);
-    if (!answer) {
+    const std::optional<Json> sent = sentDictionaries(notification);
+    const UploadAnswer answer = readUploadAnswer(notification, sent ? sent->size() : 0);
+    if (answer.verdict == UploadAnswer::Verdict::kRefused) markRefused(notification);
+    // Logs the answer, and the error it reports; only an "ok" answer goes on.
+    if (!GeneralTool::convertNotificationToDictionary(notification)) {
         logResponseNotCorrect();
         return;
     }
-    const std::optional<Json> sent = sentDictionaries(notification);
     if (!sent) return;
-    const auto idsEntry = answer->find("ids");
-    const Json ids = idsEntry != answer->end() && idsEntry->is_array() ? *idsEntry : Json::array();
-    if (ids.size() != sent->size()) {
+    if (!answer.ids) {
         GeneralTool::processAsServerError();
         return;
     }
@@ -182,16 +176,7 @@ void TuanDelegate::responseGetAddRecordResult(const platform::Notification& noti
     // is applied as it stands.
     const std::vector<std::uint64_t>* revisions = revisionsOf(notification.object);
     if (revisions && revisions->size() != sent->size()) revisions = nullptr;
-
-    for (std::size_t i = 0; i < sent->size(); ++i) {
-        const Json& entry = ids[i];
-        const Json& dictionary = (*sent)[i];
-        if (!entry.is_object() || !dictionary.is_object()) continue;
-        const auto sms = dictionary.find("sms");
-        if (sms == dictionary.end() || !sms->is_string()) continue;
-        acknowledge(entry, QString::fromStdString(sms->get_ref<const std::string&>()),
-                    revisions ? std::optional((*revisions)[i]) : std::nullopt);
-    }
+    acknowledgeAll(*sent, *answer.ids, revisions);
     // One save for the whole answer: an answer for a thousand deals costs one disk sync,
     // not a thousand, and never blocks the screen for seconds.
     if (TuanData::saveChangeToDB()) BackupStatus::noteSuccessfulBackup(platform::Clock::now());

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QNetworkRequest>
 
+#include "service/UploadAnswer.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -57,28 +60,24 @@ public:
     // handler as above.
     ConnectionHandler* changeTuanDataState(TuanData* deal);
 
-    // What an upload's finish notification says about the upload.
-    enum UploadAnswer {
-        kAnswerAcknowledged,  // "result" "ok"
-        // The service refused the upload for what it holds: HTTP 413, or "errtype" 3 (too
-        // large), 4 (not JSON), 5 (not an array) or 6 (a bad deal).
-        kAnswerRefused,
-        kAnswerFailed,  // any other answer: the service failed, or is not ours
-    };
-    static UploadAnswer classifyUploadAnswer(const platform::Notification& notification);
+    // The answer an upload's finish notification carries (its HTTP status and bytes);
+    // `sent` is the number of deals the upload carried.
+    static UploadAnswer readUploadAnswer(const platform::Notification& notification,
+                                         std::size_t sent);
 
-    // Applies an upload's finish notification. A refusal (kAnswerRefused) of an upload of
-    // one deal marks that deal refused (TuanData::setRefused) and saves, unless it changed
-    // since the upload started, and posts MVN_UPDATE_TABLE_VIEW_MAIN. Not "ok": logs
-    // "INFO:  The response is not correct!" and stops. The identifier (payload kIdentifier) must be the array of upload
-    // dictionaries that was sent, else nothing happens. An "ids" array of another length
-    // than the upload calls GeneralTool::processAsServerError() and changes no deal. Otherwise
-    // each position whose sent dictionary has an "sms" text and whose "ids" entry is an
-    // object acknowledges the deal stored under that text: unchanged since the upload, it is
-    // marked synchronised and takes the entry's values (TuanData::copyTuanData: "id" becomes
-    // recordid, the other keys of a deal dictionary overwrite), both in one save; changed
-    // since, it takes the "id" only and stays unsynchronised. Then MVN_UPDATE_TABLE_VIEW_MAIN
-    // is posted once, with this delegate as object.
+    // Applies an upload's finish notification, the answer read by UploadAnswer. A refusal
+    // (kRefused) of an upload of one deal marks that deal refused (TuanData::setRefused) and
+    // saves, unless it changed since the upload started, and posts
+    // MVN_UPDATE_TABLE_VIEW_MAIN. Not "ok": logs "INFO:  The response is not correct!" and
+    // stops. The identifier (payload kIdentifier) must be the array of upload dictionaries
+    // that was sent, else nothing happens. An "ids" array of another length than the upload
+    // calls GeneralTool::processAsServerError() and changes no deal. Otherwise each position
+    // whose sent dictionary has an "sms" text and whose "ids" entry is an object acknowledges
+    // the deal stored under that text: unchanged since the upload, it is marked synchronised
+    // and takes the entry's values (TuanData::copyTuanData: "id" becomes recordid, the other
+    // keys of a deal dictionary overwrite), both in one save; changed since, it takes the
+    // "id" only and stays unsynchronised. Then MVN_UPDATE_TABLE_VIEW_MAIN is posted once,
+    // with this delegate as object.
     void responseGetAddRecordResult(const platform::Notification& notification);
 
     // Applies a state change's finish notification. Not "ok": the same log line, no effect.

@@ -3,40 +3,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "DealScreenFixture.h"
+#include "DealListFixture.h"
 #include "platform/TableView.h"
 #include "store/DealDictionary.h"
 #include "ui/list/MailViewController.h"
 
 namespace {
 
-using testsupport::FixtureReply;
-
-class ListSearchTest : public DealScreenFixture {
-protected:
-    void SetUp() override {
-        DealScreenFixture::SetUp();
-        fixture.replyToAll(FixtureReply::answer(R"({"result":"ok"})"));
-    }
-
-    MailViewController* showList() {
-        auto* list = new MailViewController;
-        showWindow(list);
-        list->loadViewIfNeeded();
-        return list;
-    }
-
-    static void storeMessage(const QString& text, const QString& memo = QStringLiteral("备注：")) {
-        ASSERT_TRUE(TuanData::addTuanData(
-            makeDealDictionary(ParserSMS::parse(text.toUtf8().constData()), text, memo)));
-    }
-
-    static QStringList rows(const MailViewController& list) {
-        QStringList texts;
-        for (const TuanData* deal : list.mailArray()) texts << *deal->tuanContent();
-        return texts;
-    }
-};
+class ListSearchTest : public DealListFixture {};
 
 TEST_F(ListSearchTest, FieldIsOutOfSightUntilTheRowsArePulledDown) {
     storeMessage(kMeituan);

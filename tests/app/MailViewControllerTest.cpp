@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "DealScreenFixture.h"
+#include "DealListFixture.h"
 #include "platform/NavigationItem.h"
 #include "platform/Pasteboard.h"
 #include "platform/PropertyList.h"
@@ -25,33 +25,8 @@ using testsupport::waitUntil;
 const QString kEmptyNotice = QStringLiteral("请选择右上角按钮导入团购短信");
 const QString kRecommend = QStringLiteral("推荐给好友");
 
-class MailViewControllerTest : public DealScreenFixture {
+class MailViewControllerTest : public DealListFixture {
 protected:
-    void SetUp() override {
-        DealScreenFixture::SetUp();
-        // Every upload is acknowledged without ids, which changes no deal.
-        fixture.replyToAll(FixtureReply::answer(R"({"result":"ok"})"));
-    }
-
-    // The deal list loaded inside the window, as the launch shows it.
-    MailViewController* showList() {
-        auto* list = new MailViewController;
-        navigation = showWindow(list);
-        list->loadViewIfNeeded();
-        return list;
-    }
-
-    static void storeMessage(const QString& text, const QString& memo = QStringLiteral("备注：")) {
-        ASSERT_TRUE(TuanData::addTuanData(
-            makeDealDictionary(ParserSMS::parse(text.toUtf8().constData()), text, memo)));
-    }
-
-    static QStringList rows(const MailViewController& list) {
-        QStringList texts;
-        for (const TuanData* deal : list.mailArray()) texts << *deal->tuanContent();
-        return texts;
-    }
-
     static QString counterText() {
         const auto dictionary =
             platform::PropertyList::readDictionary(MailViewController::counterFilePath());
@@ -81,8 +56,6 @@ protected:
     static QAbstractButton* rightButton(platform::ViewController* screen) {
         return qobject_cast<QAbstractButton*>(screen->navigationItem()->rightItem());
     }
-
-    QPointer<CTabNavigationController> navigation;
 };
 
 TEST_F(MailViewControllerTest, TwentyLoadsFromAFreshInstallation) {

@@ -281,7 +281,7 @@ TEST_F(Cli, TwoImportsOfTheSameMessagesAtOnceStoreEachMessageOnce) {
     EXPECT_EQ(count.value(1).toInt(), kMessages);
 }
 
-TEST_F(Cli, EmptyDataFolderOrServiceWithMoreThanAHostIsAUsageError) {
+TEST_F(Cli, UnusableDataFolderResourcesOrServiceIsAUsageError) {
     struct Case {
         const char* name;
         QStringList arguments;
@@ -297,6 +297,27 @@ TEST_F(Cli, EmptyDataFolderOrServiceWithMoreThanAHostIsAUsageError) {
          {QStringLiteral("list")},
          QStringLiteral(""),
          QStringLiteral("VIDI_DATA_DIR is set but empty")},
+        // Every store command stops there, not only some of them.
+        {"export, empty --data-dir",
+         {QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv"),
+          QStringLiteral("--data-dir"), QString()},
+         QString(),
+         QStringLiteral("vidi-cli: --data-dir needs a folder name")},
+        {"remind, empty VIDI_DATA_DIR",
+         {QStringLiteral("remind")},
+         QStringLiteral(""),
+         QStringLiteral("vidi-cli: VIDI_DATA_DIR is set but empty")},
+        {"edit, empty --data-dir",
+         {QStringLiteral("edit"), QStringLiteral("--shop"), QStringLiteral("x"),
+          QStringLiteral("TEXT"), QStringLiteral("--data-dir"), QString()},
+         QString(),
+         QStringLiteral("vidi-cli: --data-dir needs a folder name")},
+        {"import, missing resources folder",
+         {QStringLiteral("import"), QStringLiteral("--resources"),
+          QStringLiteral("/nonexistent/vidi-resources"), QStringLiteral("/dev/null")},
+         QString(),
+         QStringLiteral("vidi-cli import: resources folder '/nonexistent/vidi-resources' does "
+                        "not exist")},
         {"service with a path",
          {QStringLiteral("sync"), QStringLiteral("--service"),
           QStringLiteral("http://127.0.0.1:8080/backup")},
