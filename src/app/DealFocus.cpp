@@ -1,6 +1,6 @@
 #include "app/DealFocus.h"
 
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "platform/Window.h"
 #include "ui/list/MailViewController.h"

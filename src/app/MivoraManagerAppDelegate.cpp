@@ -11,9 +11,9 @@
 
 #include <utility>
 
-#include "app/CNavigationController.h"
-#include "app/CTabNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
 #include "platform/MessageComposer.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "platform/AlertDelegate.h"
 
 namespace platform {

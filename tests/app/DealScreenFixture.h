@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/CTabNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CTabNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "parser/ParserSMS.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"

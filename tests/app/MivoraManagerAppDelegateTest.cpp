@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushRegistry.h"

@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "app/CNavigationController.h"
-#include "app/CTabNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/ViewController.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "app/screens/ScreenshotStage.h"
 #include "parser/ParserSMS.h"
 #include "platform/Clock.h"

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include "app/MivoraManagerAppDelegate.h"
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "app/screens/DealCellScenes.h"
 #include "app/screens/SampleDeals.h"
 #include "app/screens/ScreenshotStage.h"

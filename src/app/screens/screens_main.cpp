@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "app/screens/ScreenshotStage.h"
 #include "app/screens/Screenshots.h"
 #include "platform/Paths.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Device.h"
 #include "platform/Pasteboard.h"
 #include "service/RecoveryCode.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "service/ApplicationNotifications.h"

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Log.h"
 #include "platform/NavigationItem.h"
 #include "platform/NotificationCenter.h"

@@ -9,8 +9,8 @@
 #include <climits>
 #include <functional>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/ActionSheet.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "service/AddressRequestGenerater.h"

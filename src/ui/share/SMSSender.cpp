@@ -1,7 +1,7 @@
 #include "ui/share/SMSSender.h"
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Log.h"
 #include "ui/share/MessageComposeViewController.h"
 #include "util/GeneralTool.h"

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingBackend.h"
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/MessageComposer.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CNavigationController.h"
+#include "ui/nav/CNavigationController.h"
 
 class QMouseEvent;
 

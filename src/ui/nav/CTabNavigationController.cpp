@@ -1,8 +1,8 @@
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 
 #include <QMouseEvent>
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Log.h"
 #include "platform/NavigationItem.h"
 #include "util/CustomButton.h"

@@ -1,6 +1,6 @@
-#include "app/CNavigationController.h"
+#include "ui/nav/CNavigationController.h"
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/NavigationBar.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTabBar>
 
-#include "app/CNavigationController.h"
+#include "ui/nav/CNavigationController.h"
 
 namespace platform {
 class ViewController;

@@ -1,6 +1,6 @@
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 
-#include "app/CNavigationController.h"
+#include "ui/nav/CNavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/ViewController.h"
 #include "util/CustomButton.h"
