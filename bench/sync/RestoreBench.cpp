@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"

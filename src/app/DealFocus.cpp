@@ -2,7 +2,7 @@
 
 #include "ui/nav/CTabNavigationController.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 #include "ui/list/MailViewController.h"
 
 bool bringUpDeal(MivoraManagerAppDelegate& delegate, const QString& key) {

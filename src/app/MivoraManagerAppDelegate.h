@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "ui/nav/CTabNavigationController.h"
-#include "platform/AlertDelegate.h"
+#include "platform/widgets/AlertDelegate.h"
 
 namespace platform {
 struct Notification;

@@ -16,7 +16,7 @@
 #include "app/MivoraManagerAppDelegate.h"
 #include "parser/ParserSMS.h"
 #include "platform/DesktopNotifications.h"
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "service/AddressRequestGenerater.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ServiceTrust.h"

@@ -3,7 +3,7 @@
 
 #include <QStringDecoder>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/ConnectionHandler.h"
 #include "util/GeneralTool.h"

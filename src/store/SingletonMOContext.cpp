@@ -12,7 +12,7 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "store/StoreSchema.h"
 #include "store/TuanData.h"

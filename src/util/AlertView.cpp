@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Log.h"
-#include "platform/TextMeasure.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 
 class QGraphicsOpacityEffect;
 class QLabel;

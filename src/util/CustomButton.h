@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "platform/Image.h"
-#include "platform/TextMeasure.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TextMeasure.h"
 
 // A flat button drawn entirely from images, as the control factory (CustomizeControl)
 // makes them: a background image per state stretched over the whole button, an optional

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/ImageContext.h"
+#include "platform/widgets/ImageContext.h"
 #include "util/BadgeButton.h"
 #include "util/CustomButton.h"
 #include "util/GeneralTool.h"

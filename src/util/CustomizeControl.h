@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 
 class BadgeButton;
 class CustomButton;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Screen.h"
-#include "platform/TextMeasure.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "platform/Image.h"
-#include "platform/ImageContext.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/ImageContext.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/ImageContext.h"
+#include "platform/widgets/ImageContext.h"
 #include "util/GeneralTool.h"
 
 namespace {

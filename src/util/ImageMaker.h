@@ -3,7 +3,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 
 class QWidget;
 

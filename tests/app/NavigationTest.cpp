@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -13,10 +13,10 @@
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/CTabNavigationController.h"
 #include "ui/nav/ViewManager.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationItem.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/NavigationItem.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/Window.h"
 #include "support/LogCapture.h"
 
 namespace {

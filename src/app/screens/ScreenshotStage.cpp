@@ -9,7 +9,7 @@
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/CTabNavigationController.h"
 #include "app/screens/SampleDeals.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 #include "ui/list/MailViewController.h"
 
 ScreenshotStage::ScreenshotStage(int width)

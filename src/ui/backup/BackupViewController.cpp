@@ -8,7 +8,7 @@
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/ViewManager.h"
 #include "platform/Device.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "service/RecoveryCode.h"
 #include "store/BackupStatus.h"
 #include "store/BatchUpload.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/nav/ViewManager.h"
-#include "platform/Alert.h"
+#include "platform/widgets/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "service/ApplicationNotifications.h"
 #include "service/RecoveryCode.h"

@@ -11,10 +11,10 @@
 #include <QTextCursor>
 
 #include "ui/nav/ViewManager.h"
-#include "platform/Log.h"
-#include "platform/NavigationItem.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/NavigationItem.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "service/ApplicationNotifications.h"
 #include "store/DealCorrection.h"
 #include "store/DealDictionary.h"

@@ -1,9 +1,9 @@
 #include "ui/nav/CNavigationController.h"
 
 #include "ui/nav/ViewManager.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/NavigationBar.h"
+#include "platform/widgets/Image.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/NavigationBar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/NavigationController.h"
+#include "platform/widgets/NavigationController.h"
 
 // The application's navigation controller: its bar is drawn with the shared title-bar
 // image "title_bar.png", and it registers itself with ViewManager as the top navigation

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 
 #include "ui/nav/ViewManager.h"
-#include "platform/Log.h"
-#include "platform/NavigationItem.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/NavigationItem.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 

@@ -1,8 +1,8 @@
 #include "ui/nav/ViewManager.h"
 
 #include "ui/nav/CNavigationController.h"
-#include "platform/NavigationItem.h"
-#include "platform/ViewController.h"
+#include "platform/widgets/NavigationItem.h"
+#include "platform/widgets/ViewController.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"
 #include "util/GeneralTool.h"

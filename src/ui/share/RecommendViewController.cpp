@@ -7,8 +7,8 @@
 
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/ViewManager.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/MicroBlogManager.h"
 #include "ui/share/SMSSender.h"

@@ -2,7 +2,7 @@
 
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/ViewManager.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "ui/share/MessageComposeViewController.h"
 #include "util/GeneralTool.h"
 

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "platform/ActivityIndicatorView.h"
+#include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/Application.h"
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "util/GeneralTool.h"
 #include "util/ImageMaker.h"
 

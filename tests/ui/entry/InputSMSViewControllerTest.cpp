@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "DealScreenFixture.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "ui/entry/InputSMSViewController.h"

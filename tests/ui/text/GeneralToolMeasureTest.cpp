@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
 
 namespace {

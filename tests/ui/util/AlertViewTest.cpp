@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 #include "support/LogCapture.h"
 #include "ui/text/FakeTextMeasure.h"
 #include "util/AlertView.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "platform/Paths.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 #include "util/BadgeButton.h"
 #include "util/CustomizeControl.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "SkinFolder.h"
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "util/BadgeButton.h"
 #include "util/CustomButton.h"
 #include "util/CustomizeControl.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "SkinFolder.h"
-#include "platform/Image.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Screen.h"
 #include "util/GeneralTool.h"
 
 namespace {

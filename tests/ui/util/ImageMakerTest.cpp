@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "SkinFolder.h"
-#include "platform/Image.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Screen.h"
 #include "util/GeneralTool.h"
 #include "util/ImageMaker.h"
 

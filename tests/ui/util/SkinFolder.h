@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "platform/Paths.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 #include "util/CustomizeControl.h"
 #include "util/ImageMaker.h"
 
