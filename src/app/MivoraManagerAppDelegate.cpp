@@ -26,8 +26,9 @@
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
 #include "ui/list/MailViewController.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

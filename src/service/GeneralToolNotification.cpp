@@ -1,6 +1,8 @@
 // GeneralTool::convertNotificationToDictionary lives with the transfers whose notification
 // it reads; the rest of the service helpers are in src/util/GeneralToolService.cpp.
 
+#include "service/GeneralToolNotification.h"
+
 #include <QStringDecoder>
 
 #include "platform/base/Log.h"

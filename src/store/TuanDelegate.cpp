@@ -15,6 +15,7 @@
 #include "store/BackupStatus.h"
 #include "store/TuanData.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "ui/list/UserContentCell.h"
 #include "ui/share/RecommendViewController.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

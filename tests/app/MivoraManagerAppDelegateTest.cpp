@@ -26,7 +26,7 @@
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
 #include "support/LogCapture.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "store/BatchUpload.h"
 #include "store/TuanData.h"
 #include "ui/backup/RestoreViewController.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "service/ApplicationNotifications.h"
 #include "service/RecoveryCode.h"
 #include "store/BackupRestore.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
 
 namespace {

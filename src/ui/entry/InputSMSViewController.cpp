@@ -21,12 +21,13 @@
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
 #include "ui/entry/DealCorrectionFields.h"
-#include "ui/list/RefreshCellDelegate.h"
+#include "ui/entry/RefreshCellDelegate.h"
 #include "ui/entry/TouchableView.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

@@ -27,10 +27,11 @@
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/settings/ReminderSettingsViewController.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

@@ -30,7 +30,8 @@
 #include "ui/share/WebViewController.h"
 #include "ui/text/LineBreakLabel.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 // Generated from UserContentCell.ui.
 #include "ui_UserContentCell.h"

@@ -12,7 +12,7 @@
 #include "platform/widgets/AlertDelegate.h"
 #include "platform/widgets/LongPressRecognizer.h"
 #include "platform/widgets/TableViewCell.h"
-#include "ui/list/RefreshCellDelegate.h"
+#include "ui/entry/RefreshCellDelegate.h"
 #include "ui/list/TouchableCell.h"
 #include "ui/list/TouchableCellDelegate.h"
 #include "ui/text/DSURLView.h"

@@ -5,8 +5,8 @@
 #include "ui/nav/ViewManager.h"
 #include "platform/base/Log.h"
 #include "platform/widgets/NavigationItem.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 
 CTabNavigationController::CTabNavigationController(platform::ViewController* rootViewController,
                                                    QWidget* parent)

@@ -3,8 +3,8 @@
 #include "ui/nav/CNavigationController.h"
 #include "platform/widgets/NavigationItem.h"
 #include "platform/widgets/ViewController.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
 
 ViewManager& ViewManager::singletonManager() {

@@ -6,7 +6,8 @@
 #include "platform/Application.h"
 #include "platform/widgets/Image.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 constexpr int kIndicatorTop = 10;

@@ -15,7 +15,7 @@
 #include "store/TuanData.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/entry/PastedTextEdit.h"
-#include "ui/list/RefreshCellDelegate.h"
+#include "ui/entry/RefreshCellDelegate.h"
 
 namespace {
 

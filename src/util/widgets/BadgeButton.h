@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 
 // A button that can show a small floating badge with a short text (one to three
 // characters) over its upper right corner. The badge lives beside the button, in the

@@ -13,8 +13,8 @@
 #include "platform/widgets/Image.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Screen.h"
-#include "util/CustomizeControl.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/CustomizeControl.h"
+#include "util/widgets/ImageMaker.h"
 
 // A resources folder for one test: either the build's real skin or a temporary folder of
 // synthetic images whose colours the test knows. Caches of images and of the factories'

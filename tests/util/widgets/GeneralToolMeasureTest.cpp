@@ -4,6 +4,7 @@
 
 #include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

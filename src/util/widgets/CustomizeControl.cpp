@@ -1,4 +1,4 @@
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomizeControl.h"
 
 #include <QPainter>
 
@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "platform/widgets/ImageContext.h"
-#include "util/BadgeButton.h"
-#include "util/CustomButton.h"
+#include "util/widgets/BadgeButton.h"
+#include "util/widgets/CustomButton.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

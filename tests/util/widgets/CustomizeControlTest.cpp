@@ -8,9 +8,9 @@
 
 #include "SkinFolder.h"
 #include "platform/widgets/Image.h"
-#include "util/BadgeButton.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/BadgeButton.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 
 namespace {
 

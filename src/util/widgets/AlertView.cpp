@@ -1,4 +1,4 @@
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

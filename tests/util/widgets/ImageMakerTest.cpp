@@ -6,7 +6,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Screen.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

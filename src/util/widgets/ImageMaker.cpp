@@ -1,4 +1,4 @@
-#include "util/ImageMaker.h"
+#include "util/widgets/ImageMaker.h"
 
 #include <QWidget>
 
@@ -6,6 +6,7 @@
 
 #include "platform/widgets/ImageContext.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/BadgeButton.h"
+#include "util/widgets/BadgeButton.h"
 
 BadgeButton::BadgeButton(QWidget* parent) : CustomButton(parent) {}
 

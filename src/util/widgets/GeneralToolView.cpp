@@ -9,6 +9,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageContext.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

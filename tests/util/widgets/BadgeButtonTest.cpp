@@ -5,8 +5,8 @@
 #include "platform/widgets/Image.h"
 #include "platform/Paths.h"
 #include "platform/widgets/Screen.h"
-#include "util/BadgeButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/BadgeButton.h"
+#include "util/widgets/CustomizeControl.h"
 
 namespace {
 

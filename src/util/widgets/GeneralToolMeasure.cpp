@@ -5,6 +5,7 @@
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/TextMeasure.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/CustomButton.h"
+#include "util/widgets/CustomButton.h"
 
 #include <QPainter>
 

@@ -11,7 +11,7 @@
 #include "platform/widgets/TextMeasure.h"
 #include "support/LogCapture.h"
 #include "ui/text/FakeTextMeasure.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 #include "util/GeneralTool.h"
 
 namespace {
