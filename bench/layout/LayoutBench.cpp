@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 #include "text/LinkSplitter.h"
 #include "ui/text/DSURLView.h"
 

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

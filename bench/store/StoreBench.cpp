@@ -13,7 +13,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Paths.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"

@@ -6,8 +6,8 @@
 
 #include <sys/resource.h>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ConnectionHandler.h"

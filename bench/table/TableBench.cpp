@@ -14,10 +14,10 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TableViewDataSource.h"
-#include "platform/TableViewDelegate.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
+#include "platform/widgets/TableViewDataSource.h"
+#include "platform/widgets/TableViewDelegate.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/DealFocus.h"
 
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 #include "ui/list/MailViewController.h"
 
 bool bringUpDeal(MivoraManagerAppDelegate& delegate, const QString& key) {

@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "platform/Alert.h"
-#include "platform/AlertDelegate.h"
-#include "platform/Log.h"
+#include "platform/widgets/Alert.h"
+#include "platform/widgets/AlertDelegate.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "store/SingletonMOContext.h"
 #include "store/StoreSchema.h"

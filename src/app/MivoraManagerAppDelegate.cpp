@@ -11,23 +11,24 @@
 
 #include <utility>
 
-#include "app/CNavigationController.h"
-#include "app/CTabNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/Alert.h"
-#include "platform/Log.h"
-#include "platform/MessageComposer.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/Alert.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/MessageComposer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushRegistry.h"
-#include "platform/UiApplication.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/widgets/UiApplication.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
 #include "ui/list/MailViewController.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

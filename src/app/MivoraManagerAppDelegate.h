@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/CTabNavigationController.h"
-#include "platform/AlertDelegate.h"
+#include "ui/nav/CTabNavigationController.h"
+#include "platform/widgets/AlertDelegate.h"
 
 namespace platform {
 struct Notification;

@@ -14,7 +14,7 @@
 #include "app/LaunchChecks.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "platform/DesktopNotifications.h"
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "service/ProgramOptions.h"

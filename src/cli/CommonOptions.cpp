@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "service/ProgramOptions.h"
 
 namespace cli {

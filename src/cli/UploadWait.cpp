@@ -4,7 +4,7 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/ConnectionHandler.h"
 #include "store/TuanData.h"

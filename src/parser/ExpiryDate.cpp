@@ -8,7 +8,7 @@
 
 #include "parser/ParserEngine.h"
 #include "parser/Utf8.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace parser {
 

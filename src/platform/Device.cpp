@@ -6,7 +6,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 
 namespace platform {

@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "server/BackupService.h"
 #include "server/CommitQueue.h"
 #include "server/TlsContext.h"

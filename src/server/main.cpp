@@ -7,7 +7,7 @@
 
 #include <malloc.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "server/BackupService.h"
 #include "server/BackupStore.h"
 #include "server/CommitQueue.h"

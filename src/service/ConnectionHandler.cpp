@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 
 #include "platform/Application.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 
 namespace {

@@ -1,9 +1,11 @@
 // GeneralTool::convertNotificationToDictionary lives with the transfers whose notification
 // it reads; the rest of the service helpers are in src/util/GeneralToolService.cpp.
 
+#include "service/GeneralToolNotification.h"
+
 #include <QStringDecoder>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/AnswerEnvelope.h"
 #include "service/ConnectionHandler.h"

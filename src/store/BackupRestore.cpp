@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Device.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"

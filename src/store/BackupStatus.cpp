@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
 #include "store/FetchRequest.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "parser/ParserSMS.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/ApplicationNotifications.h"
 #include "store/DealCorrection.h"

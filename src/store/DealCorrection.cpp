@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "store/TuanData.h"
 
 namespace DealCorrection {

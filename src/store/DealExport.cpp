@@ -6,7 +6,7 @@
 #include <QTimeZone>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "store/TuanData.h"
 
 namespace {

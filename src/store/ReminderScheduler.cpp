@@ -3,9 +3,9 @@
 #include <QDBusConnection>
 #include <QDateTime>
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/DesktopNotifications.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "store/ReminderThresholds.h"
 #include "store/Reminders.h"
 #include "store/TuanData.h"

@@ -3,8 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "store/DealExport.h"
 #include "store/SingletonMOContext.h"
 #include "store/StoreSchema.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "store/StoreSchema.h"
 #include "store/TuanData.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "store/SingletonMOContext.h"
 
 namespace {

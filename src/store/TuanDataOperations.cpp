@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "store/DealActions.h"
 #include "store/FetchRequest.h"
 #include "store/SingletonMOContext.h"

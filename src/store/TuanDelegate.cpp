@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
@@ -16,6 +16,7 @@
 #include "store/BackupStatus.h"
 #include "store/TuanData.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

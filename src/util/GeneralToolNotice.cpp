@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "DealScreenFixture.h"
-#include "platform/NavigationItem.h"
+#include "platform/widgets/NavigationItem.h"
 #include "store/DealDictionary.h"
 #include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/InputSMSViewController.h"

@@ -6,7 +6,7 @@
 #include "DealScreenFixture.h"
 #include "app/DealFocus.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "platform/TableView.h"
+#include "platform/widgets/TableView.h"
 #include "store/DealDictionary.h"
 #include "ui/list/MailViewController.h"
 

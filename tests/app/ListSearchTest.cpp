@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "DealListFixture.h"
-#include "platform/TableView.h"
+#include "platform/widgets/TableView.h"
 #include "store/DealDictionary.h"
 #include "ui/list/MailViewController.h"
 

@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include "DealListFixture.h"
-#include "platform/NavigationItem.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/NavigationItem.h"
+#include "platform/widgets/Pasteboard.h"
 #include "platform/PropertyList.h"
-#include "platform/TableView.h"
+#include "platform/widgets/TableView.h"
 #include "service/ApplicationNotifications.h"
 #include "store/DealDictionary.h"
 #include "ui/entry/InputSMSViewController.h"
@@ -16,6 +16,7 @@
 #include "ui/list/UserContentCell.h"
 #include "ui/share/RecommendViewController.h"
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "app/MivoraManagerAppDelegate.h"
-#include "app/ViewManager.h"
-#include "platform/Alert.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushRegistry.h"
-#include "platform/UiApplication.h"
-#include "platform/Window.h"
+#include "platform/widgets/UiApplication.h"
+#include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
 #include "support/LogCapture.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 #include "util/GeneralTool.h"
 
 namespace {

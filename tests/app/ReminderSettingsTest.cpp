@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "DealScreenFixture.h"
-#include "platform/ActionSheet.h"
-#include "platform/NavigationItem.h"
+#include "platform/widgets/ActionSheet.h"
+#include "platform/widgets/NavigationItem.h"
 #include "store/DealDictionary.h"
 #include "store/ReminderThresholds.h"
 #include "ui/backup/BackupViewController.h"

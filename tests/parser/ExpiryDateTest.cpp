@@ -5,7 +5,7 @@
 
 #include "ParserFixture.h"
 #include "parser/ParserEngine.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "parser/ParserEngine.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 void ParserFixture::SetUp() {
     ::setenv("TZ", "Asia/Shanghai", 1);

@@ -10,7 +10,7 @@
 
 #include "parser/ParserEngine.h"
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Paths.h"
 #include "store/DealDictionary.h"
 #include "store/SingletonMOContext.h"

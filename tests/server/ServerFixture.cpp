@@ -12,6 +12,7 @@
 #include "service/ConnectionHandler.h"
 #include "support/EventLoopWait.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 std::string engineName(const testing::TestParamInfo<DatabaseLocation::Engine>& info) {
     return info.param == DatabaseLocation::Engine::SQLite ? "SQLite" : "PostgreSQL";

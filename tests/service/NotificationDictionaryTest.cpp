@@ -10,6 +10,7 @@
 #include "service/ConnectionHandler.h"
 #include "support/LogCapture.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "service/ConnectionHandlerWithIdentifier.h"
 #include "support/LogCapture.h"
 #include "util/GeneralTool.h"
+#include "service/GeneralToolNotification.h"
 
 namespace {
 

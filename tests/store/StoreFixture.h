@@ -13,8 +13,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/Paths.h"
 #include "store/SingletonMOContext.h"
 #include "store/TuanData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Settings.h"
 #include "util/GeneralTool.h"
 

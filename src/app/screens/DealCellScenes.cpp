@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "app/screens/ScreenshotStage.h"
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
-#include "platform/ViewController.h"
+#include "platform/base/Clock.h"
+#include "platform/widgets/ViewController.h"
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/list/UserContentCell.h"

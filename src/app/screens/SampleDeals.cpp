@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "parser/ParserSMS.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "store/DealDictionary.h"

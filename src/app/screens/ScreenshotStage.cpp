@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/CNavigationController.h"
-#include "app/CTabNavigationController.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/CTabNavigationController.h"
 #include "app/screens/SampleDeals.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 #include "ui/list/MailViewController.h"
 
 ScreenshotStage::ScreenshotStage(int width)

@@ -7,12 +7,12 @@
 
 #include <chrono>
 
-#include "app/ViewManager.h"
+#include "ui/nav/ViewManager.h"
 #include "app/screens/ScreenshotStage.h"
 #include "app/screens/Screenshots.h"
 #include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
-#include "util/AlertView.h"
+#include "util/widgets/AlertView.h"
 
 // vidi-screens OUTDIR: sets each scene of screenshots() on a fresh window and writes the
 // window as OUTDIR/NAME.png. Runs offscreen unless QT_QPA_PLATFORM says otherwise, and

@@ -5,17 +5,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
 #include "platform/Device.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "service/RecoveryCode.h"
 #include "store/BackupStatus.h"
 #include "store/BatchUpload.h"
 #include "store/TuanData.h"
 #include "ui/backup/RestoreViewController.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
 
 namespace {

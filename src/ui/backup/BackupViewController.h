@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 
 class BatchUpload;
 class QLabel;

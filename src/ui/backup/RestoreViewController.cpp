@@ -4,14 +4,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/ViewManager.h"
-#include "platform/Alert.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/Alert.h"
 #include "platform/NotificationCenter.h"
 #include "service/ApplicationNotifications.h"
 #include "service/RecoveryCode.h"
 #include "store/BackupRestore.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "platform/AlertDelegate.h"
-#include "platform/ViewController.h"
+#include "platform/widgets/AlertDelegate.h"
+#include "platform/widgets/ViewController.h"
 
 class BackupRestore;
 class QLabel;

@@ -10,20 +10,21 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "app/ViewManager.h"
-#include "platform/Log.h"
-#include "platform/NavigationItem.h"
-#include "platform/Pasteboard.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/NavigationItem.h"
+#include "platform/widgets/Pasteboard.h"
 #include "store/DealActions.h"
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/entry/DealCorrectionFields.h"
 #include "ui/entry/TouchableView.h"
-#include "ui/list/RefreshCellDelegate.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "ui/entry/RefreshCellDelegate.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "parser/ParserSMS.h"
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 #include "platform/WeakDelegate.h"
 #include "ui/entry/PastedTextEdit.h"
 #include "ui/entry/TouchableViewDelegate.h"

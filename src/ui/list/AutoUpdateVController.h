@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 
 // A screen that reloads its data when it is about to appear after something asked for it:
 // a registered notification marks the data stale, and the next viewWillAppear() calls

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TableViewCell.h"
+#include "platform/widgets/TableViewCell.h"
 #include "ui/list/StatusChangedDelegate.h"
 
 // A table cell with a status button: it reports toggles to its table screen. Otherwise a

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "util/GeneralTool.h"
+#include "util/widgets/GeneralToolView.h"
 
 namespace {
 

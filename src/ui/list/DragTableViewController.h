@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ActivityIndicatorView.h"
-#include "platform/Image.h"
-#include "platform/TableView.h"
-#include "platform/TableViewDelegate.h"
+#include "platform/widgets/ActivityIndicatorView.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewDelegate.h"
 #include "ui/list/AutoUpdateVController.h"
 
 // A table screen with the makings of a pull indicator: the members a subclass needs for a

@@ -9,17 +9,17 @@
 #include <climits>
 #include <functional>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/ActionSheet.h"
-#include "platform/Alert.h"
-#include "platform/Log.h"
-#include "platform/NavigationItem.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/ActionSheet.h"
+#include "platform/widgets/Alert.h"
+#include "platform/base/Log.h"
+#include "platform/widgets/NavigationItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
-#include "platform/Screen.h"
-#include "platform/TableView.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/TableView.h"
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "store/TuanDelegate.h"
@@ -27,10 +27,11 @@
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/list/UserContentCell.h"
 #include "ui/settings/ReminderSettingsViewController.h"
-#include "util/CustomButton.h"
-#include "util/CustomizeControl.h"
+#include "util/widgets/CustomButton.h"
+#include "util/widgets/CustomizeControl.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/ActionSheetDelegate.h"
-#include "platform/AlertDelegate.h"
-#include "platform/TableViewDataSource.h"
+#include "platform/widgets/ActionSheetDelegate.h"
+#include "platform/widgets/AlertDelegate.h"
+#include "platform/widgets/TableViewDataSource.h"
 #include "store/BatchUpload.h"
 #include "store/DealSearch.h"
 #include "ui/list/RemoveMailDelegate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TableViewCell.h"
+#include "platform/widgets/TableViewCell.h"
 #include "ui/list/TouchableCellDelegate.h"
 
 // A cell's background panel that turns presses into calls on its touch delegate: a press

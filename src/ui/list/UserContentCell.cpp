@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/ActionSheet.h"
-#include "platform/Alert.h"
-#include "platform/Clock.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/ActionSheet.h"
+#include "platform/widgets/Alert.h"
+#include "platform/base/Clock.h"
+#include "platform/widgets/Image.h"
+#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Pasteboard.h"
-#include "platform/TextMeasure.h"
-#include "platform/UiApplication.h"
+#include "platform/widgets/Pasteboard.h"
+#include "platform/widgets/TextMeasure.h"
+#include "platform/widgets/UiApplication.h"
 #include "service/AddressRequestGenerater.h"
 #include "store/DealActions.h"
 #include "store/TuanData.h"
@@ -28,7 +28,8 @@
 #include "ui/share/WebViewController.h"
 #include "ui/text/LineBreakLabel.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 // Generated from UserContentCell.ui.
 #include "ui_UserContentCell.h"

@@ -8,11 +8,11 @@
 
 #include <optional>
 
-#include "platform/ActionSheetDelegate.h"
-#include "platform/AlertDelegate.h"
-#include "platform/LongPressRecognizer.h"
-#include "platform/TableViewCell.h"
-#include "ui/list/RefreshCellDelegate.h"
+#include "platform/widgets/ActionSheetDelegate.h"
+#include "platform/widgets/AlertDelegate.h"
+#include "platform/widgets/LongPressRecognizer.h"
+#include "platform/widgets/TableViewCell.h"
+#include "ui/entry/RefreshCellDelegate.h"
 #include "ui/list/TouchableCell.h"
 #include "ui/list/TouchableCellDelegate.h"
 #include "ui/text/DSURLView.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 
 // The composer screen that SMSSender opens: the platform's message composer, unchanged.
 // (It is meant to stay upright on a phone; a desktop window does not turn, so there is

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/MicroBlogManager.h"
 #include "ui/share/SMSSender.h"

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/TableViewDataSource.h"
-#include "platform/TableViewDelegate.h"
-#include "platform/ViewController.h"
+#include "platform/widgets/TableViewDataSource.h"
+#include "platform/widgets/TableViewDelegate.h"
+#include "platform/widgets/ViewController.h"
 
 namespace platform {
 class TableView;

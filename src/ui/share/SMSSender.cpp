@@ -1,8 +1,8 @@
 #include "ui/share/SMSSender.h"
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/Log.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/base/Log.h"
 #include "ui/share/MessageComposeViewController.h"
 #include "util/GeneralTool.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 
 // Sends a text message from inside the application: opens the composer over the current
 // screen with a ready body, and tells the user the outcome with the notice

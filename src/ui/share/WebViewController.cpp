@@ -2,11 +2,12 @@
 
 #include <QVBoxLayout>
 
-#include "platform/ActivityIndicatorView.h"
+#include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/Application.h"
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "util/GeneralTool.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 constexpr int kIndicatorTop = 10;

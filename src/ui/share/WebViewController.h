@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "platform/ActivityIndicatorView.h"
-#include "platform/ViewController.h"
-#include "platform/WebView.h"
+#include "platform/widgets/ActivityIndicatorView.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/WebView.h"
 
 // Shows one web page inside the application: a site's share page or a link from a deal's
 // message. The caller sets requestObj (from AddressRequestGenerater::getExternalRequest)

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "platform/PressCancel.h"
+#include "platform/widgets/PressCancel.h"
 #include "ui/text/DSURLLabelDelegate.h"
 #include "ui/text/LineBreakLabel.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 
 class DSURLLabelDelegate;
 class LineBreakLabel;

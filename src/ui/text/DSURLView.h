@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 #include "text/DSStyleString.h"
 #include "ui/text/DSURLLabelDelegate.h"
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 
 // A QLabel that draws its plain text the way platform::TextMeasure measures it: in a
 // TextFont, broken into lines by a line-break mode at the label's width, at most

@@ -13,14 +13,14 @@
 
 #include <memory>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/Alert.h"
-#include "platform/Clock.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/Alert.h"
+#include "platform/base/Clock.h"
 #include "platform/Device.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "platform/Paths.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ConnectionHandler.h"
 #include "service/RecoveryCode.h"

@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "DealScreenFixture.h"
-#include "platform/Pasteboard.h"
+#include "platform/widgets/Pasteboard.h"
 #include "service/ApplicationNotifications.h"
 #include "store/TuanData.h"
 #include "ui/entry/InputSMSViewController.h"
 #include "ui/entry/PastedTextEdit.h"
-#include "ui/list/RefreshCellDelegate.h"
+#include "ui/entry/RefreshCellDelegate.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/Clock.h"
-#include "platform/Image.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/base/Clock.h"
+#include "platform/widgets/Image.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandler.h"

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "platform/ActivityIndicatorView.h"
-#include "platform/Image.h"
+#include "platform/widgets/ActivityIndicatorView.h"
+#include "platform/widgets/Image.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 #include "ui/list/AutoUpdateVController.h"
 #include "ui/list/DragTableViewController.h"
 #include "ui/list/TableWithStatusButton.h"

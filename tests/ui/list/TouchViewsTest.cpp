@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TableViewDataSource.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
+#include "platform/widgets/TableViewDataSource.h"
 #include "ui/list/TouchableCell.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // "撤销" after a deletion: the deal comes back as it was, and the service is told.
 #include "CellStage.h"
-#include "platform/Alert.h"
+#include "platform/widgets/Alert.h"
 #include "support/EventLoopWait.h"
 #include "ui/list/UndoButton.h"
 

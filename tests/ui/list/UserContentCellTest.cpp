@@ -8,7 +8,8 @@
 #include "CellStage.h"
 #include "support/EventLoopWait.h"
 #include "ui/text/LineBreakLabel.h"
-#include "util/ImageMaker.h"
+#include "util/widgets/GeneralToolView.h"
+#include "util/widgets/ImageMaker.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "RecordingBackend.h"
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 #include "platform/Settings.h"
 #include "support/EventLoopWait.h"
 #include "support/LogCapture.h"

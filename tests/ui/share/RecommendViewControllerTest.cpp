@@ -5,9 +5,9 @@
 #include <QUrlQuery>
 
 #include "ShareStage.h"
-#include "platform/NavigationBar.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
 #include "service/MicroBlogManager.h"
 #include "support/EventLoopWait.h"
 #include "ui/share/RecommendViewController.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/MessageComposer.h"
+#include "platform/widgets/MessageComposer.h"
 
 // A sending backend for tests: records every message and answers as told, now or when
 // the test calls answer().

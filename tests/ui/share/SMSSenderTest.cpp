@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "ShareStage.h"
-#include "platform/NavigationBar.h"
+#include "platform/widgets/NavigationBar.h"
 #include "ui/share/MessageComposeViewController.h"
 #include "ui/share/SMSSender.h"
 

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "RecordingBackend.h"
-#include "app/CNavigationController.h"
-#include "app/ViewManager.h"
-#include "platform/MessageComposer.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "platform/widgets/MessageComposer.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "support/LogCapture.h"
 #include "util/GeneralTool.h"

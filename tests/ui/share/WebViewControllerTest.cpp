@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "platform/ActivityIndicatorView.h"
+#include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/Application.h"
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 #include "platform/Paths.h"
-#include "platform/Screen.h"
-#include "platform/WebView.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/WebView.h"
 #include "service/AddressRequestGenerater.h"
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 
 // A measurer with fixed character widths, for layouts whose every size is known in
 // advance: each character is defaultWidth wide unless listed in widths, every line is

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "platform/TextMeasure.h"
+#include "platform/widgets/TextMeasure.h"
 #include "ui/text/LineBreakLabel.h"
 
 namespace {
