@@ -6,9 +6,9 @@
 
 #include <sys/resource.h>
 
+#include "platform/Paths.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "platform/Paths.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ConnectionHandler.h"
 #include "store/SingletonMOContext.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "parser/ParserSMS.h"
-#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/base/Log.h"
 #include "service/ApplicationNotifications.h"
 #include "store/DealCorrection.h"
 #include "store/DealDictionary.h"

@@ -5,9 +5,9 @@
 #include <QPointer>
 
 #include "DealListFixture.h"
+#include "platform/PropertyList.h"
 #include "platform/widgets/NavigationItem.h"
 #include "platform/widgets/Pasteboard.h"
-#include "platform/PropertyList.h"
 #include "platform/widgets/TableView.h"
 #include "service/ApplicationNotifications.h"
 #include "store/DealDictionary.h"
@@ -165,7 +165,8 @@ TEST_F(MailViewControllerTest, UnsynchronisedDealsGoOutAtLoadAndOnRequest) {
     EXPECT_TRUE(fixture.requests().first().target.startsWith("/fvandel.php?ac=addsms"));
     EXPECT_TRUE(fixture.requests().first().body.contains(kMeituan.toUtf8()));
     // While an upload is under way the list starts no second one: let the first one end.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return list->findChildren<BatchUpload*>().isEmpty(); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return list->findChildren<BatchUpload*>().isEmpty(); }));
 
     platform::NotificationCenter::defaultCenter().postNotification(MVN_UPLOAD_UNSYNCHRONIZED_DATA,
                                                                    this);

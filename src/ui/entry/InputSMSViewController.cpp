@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "ui/nav/ViewManager.h"
 #include "platform/base/Log.h"
 #include "platform/widgets/NavigationItem.h"
 #include "platform/widgets/Pasteboard.h"
@@ -18,11 +17,12 @@
 #include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/entry/DealCorrectionFields.h"
-#include "ui/entry/TouchableView.h"
 #include "ui/entry/RefreshCellDelegate.h"
+#include "ui/entry/TouchableView.h"
+#include "ui/nav/ViewManager.h"
+#include "util/GeneralTool.h"
 #include "util/widgets/CustomButton.h"
 #include "util/widgets/CustomizeControl.h"
-#include "util/GeneralTool.h"
 #include "util/widgets/GeneralToolView.h"
 #include "util/widgets/ImageMaker.h"
 
