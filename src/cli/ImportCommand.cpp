@@ -107,7 +107,7 @@ void reportUploads(cli::UploadWait& uploads, const QStringList& keys,
     err << "vidi-cli import: ";
     if (uploads.failed() > 0) {
         err << "the service at " << AddressRequestGenerater::hostAddress()
-            << " could not be reached; ";
+            << cli::unreachableText(uploads.certificateRefused() > 0) << "; ";
     } else if (uploads.unfinished() > 0) {
         err << "the service at " << AddressRequestGenerater::hostAddress()
             << " did not answer within " << timeout.count() << " seconds; ";

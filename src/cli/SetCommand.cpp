@@ -58,7 +58,7 @@ bool reportUpload(ConnectionHandler* handler, const QString& key, std::chrono::s
     }
     err << "vidi-cli set: the service at " << AddressRequestGenerater::hostAddress();
     if (upload.failed() > 0) {
-        err << " could not be reached";
+        err << cli::unreachableText(upload.certificateRefused() > 0);
     } else if (upload.unfinished() > 0) {
         err << " did not answer within " << timeout.count() << " seconds";
     } else {

@@ -97,9 +97,13 @@ int runSyncCommand(const QStringList& arguments) {
     const QString service = AddressRequestGenerater::hostAddress();
     switch (upload.outcome()) {
         case BatchUpload::Outcome::kNoService:
-            err << "vidi-cli sync: the service at " << service
-                << " could not be reached or gave no complete answer within " << timeout->count()
-                << " seconds\n";
+            err << "vidi-cli sync: the service at " << service;
+            if (upload.certificateRefused()) {
+                err << cli::unreachableText(true) << '\n';
+            } else {
+                err << " could not be reached or gave no complete answer within "
+                    << timeout->count() << " seconds\n";
+            }
             return refused > 0 ? kExitNotAllTaken : 1;
         case BatchUpload::Outcome::kServiceFailed:
             err << "vidi-cli sync: the service at " << service

@@ -4,8 +4,8 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/base/Log.h"
 #include "service/ConnectionHandler.h"
 #include "store/TuanData.h"
 
@@ -58,8 +58,9 @@ QString dealName(const TuanData& deal) {
 }
 
 QString refusedDealLine(const QString& command, const TuanData& deal) {
-    return QStringLiteral("vidi-cli %1: the service refused the deal %2; it stays "
-                          "unsynchronised and is not sent again until it changes\n")
+    return QStringLiteral(
+               "vidi-cli %1: the service refused the deal %2; it stays "
+               "unsynchronised and is not sent again until it changes\n")
         .arg(command, dealName(deal));
 }
 
@@ -69,6 +70,14 @@ void applyVerbose(const QCommandLineParser& parser) {
     } else {
         platform::setLogSink([](std::string_view) {});
     }
+}
+
+QString unreachableText(bool certificateRefused) {
+    if (!certificateRefused) return QStringLiteral(" could not be reached");
+    return QStringLiteral(
+        " was not trusted: its TLS certificate was refused (expired, for another "
+        "name, or from a CA this machine does not know; VIDI_CA_FILE names an "
+        "extra CA)");
 }
 
 UploadWait::~UploadWait() {
@@ -85,7 +94,9 @@ void UploadWait::add(ConnectionHandler* handler) {
     center.addObserver(this, ConnectionHandler::kFinishLoading, handler,
                        [this](const platform::Notification&) { ended(true); });
     center.addObserver(this, ConnectionHandler::kFailLoading, handler,
-                       [this](const platform::Notification&) { ended(false); });
+                       [this](const platform::Notification& n) {
+                           ended(false, ConnectionHandler::certificateRefused(n));
+                       });
 }
 
 void UploadWait::wait(std::chrono::milliseconds deadline) {
@@ -100,8 +111,9 @@ void UploadWait::wait(std::chrono::milliseconds deadline) {
     loop_ = nullptr;
 }
 
-void UploadWait::ended(bool answered) {
+void UploadWait::ended(bool answered, bool certificateRefused) {
     ++(answered ? answered_ : failed_);
+    if (certificateRefused) ++certificateRefused_;
     if (loop_ && unfinished() == 0) loop_->quit();
 }
 

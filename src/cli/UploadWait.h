@@ -37,6 +37,10 @@ QString dealName(const TuanData& deal);
 // The line that names a deal the service refused, for standard error.
 QString refusedDealLine(const QString& command, const TuanData& deal);
 
+// What follows "the service at ADDRESS" when no answer came: " could not be reached", or, when
+// the service's TLS certificate was refused, what to do about it.
+QString unreachableText(bool certificateRefused);
+
 // Follows the end of transfers and runs the event loop until all of them have ended or a
 // deadline has passed. Observers that TuanDelegate registered before run first, so the
 // answers are applied to the store by the time a transfer counts as ended here.
@@ -56,14 +60,17 @@ public:
 
     int answered() const { return answered_; }  // ended with an answer, whatever it said
     int failed() const { return failed_; }      // ended without an answer, or never started
+    // Of the failed: ended because the service's TLS certificate was refused.
+    int certificateRefused() const { return certificateRefused_; }
     int unfinished() const { return followed_ - answered_ - failed_; }
 
 private:
-    void ended(bool answered);
+    void ended(bool answered, bool certificateRefused = false);
 
     int followed_ = 0;
     int answered_ = 0;
     int failed_ = 0;
+    int certificateRefused_ = 0;
     QEventLoop* loop_ = nullptr;
 };
 

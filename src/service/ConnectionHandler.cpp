@@ -5,8 +5,8 @@
 #include <QNetworkReply>
 
 #include "platform/Application.h"
-#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -110,6 +110,10 @@ void ConnectionHandler::setTransferTimeout(std::chrono::milliseconds timeout) {
 
 void ConnectionHandler::addToFinishPayload(QVariantMap&) const {}
 
+bool ConnectionHandler::certificateRefused(const platform::Notification& failure) {
+    return failure.userInfo.value(kCertificateRefused).toBool();
+}
+
 void ConnectionHandler::dropTransferState() {}
 
 bool ConnectionHandler::canStart(const QNetworkRequest& request) const {
@@ -153,6 +157,7 @@ void ConnectionHandler::onFinished() {
     reply->deleteLater();
     deadline_.stop();
     bool answered = serverAnswered(*reply);
+    certificateRefused_ = reply->error() == QNetworkReply::SslHandshakeFailedError;
     if (answered) {
         receivedData_->append(reply->read(kMaxAnswerBytes + 1 - receivedData_->size()));
         if (receivedData_->size() > kMaxAnswerBytes) {
@@ -195,6 +200,8 @@ void ConnectionHandler::end(bool answered) {
         addToFinishPayload(*userInfo_);
         const QVariantMap payload = *userInfo_;
         center.postNotification(kFinishLoading, this, payload);
+    } else if (certificateRefused_) {
+        center.postNotification(kFailLoading, this, {{kCertificateRefused, true}});
     } else {
         center.postNotification(kFailLoading, this);
     }

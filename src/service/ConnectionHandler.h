@@ -14,6 +14,10 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace platform {
+struct Notification;
+}
+
 // Runs one asynchronous HTTP transfer, collects the answer's bytes and announces the end by a
 // notification on platform::NotificationCenter::defaultCenter(), with the handler as the
 // notification's object. The starter never holds a callback: it observes kFinishLoading for
@@ -30,8 +34,10 @@ class QNetworkReply;
 //     plain transfer:  kInstance, kRequest, kReceivedData
 //     upload:          kReceivedData
 //   (ConnectionHandlerWithIdentifier adds kIdentifier to both.)
-// - kFailLoading, without payload: no answer (refused, reset, unreachable, no complete answer
-//   before the deadline, or an answer larger than kMaxAnswerBytes, which is cut off there).
+// - kFailLoading: no answer (refused, reset, unreachable, no complete answer before the
+//   deadline, or an answer larger than kMaxAnswerBytes, which is cut off there). Its payload
+//   holds kCertificateRefused (true) when the service's TLS certificate was not trusted,
+//   so that the user can be told to trust its CA rather than to try again later.
 // - nothing but the log line "ERROR: FAILD TO CREATE NSURLConnection!!!": the transfer could
 //   not start (an invalid or non-HTTP address, or a handler that was already used).
 // The network activity indicator (platform::Application) is switched off at every end.
@@ -49,6 +55,9 @@ public:
         "CONNECTION_HANDLER_INSTANCE"};                                     // QObject*: the handler
     static constexpr QLatin1String kRequest{"CONNECTION_HANDLER_REQUEST"};  // QNetworkRequest sent
     static constexpr QLatin1String kIdentifier{"CONNECTION_HANDLER_IDENTIFIER"};  // QVariant
+    // Payload key of kFailLoading: bool, true when the TLS handshake failed (the service's
+    // certificate is not trusted or not for its address); absent otherwise.
+    static constexpr QLatin1String kCertificateRefused{"CONNECTION_HANDLER_CERTIFICATE_REFUSED"};
     // The answer's HTTP status (int); in the payload of both kinds.
     static constexpr QLatin1String kStatusCode{"CONNECTION_HANDLER_STATUS_CODE"};
 
@@ -67,6 +76,9 @@ public:
     // Sends data as the body of a POST to the request's address, with the headers
     // "Content-Type: file" and "Content-Length: <bytes>", the bytes unchanged.
     void performUploadConnection(QNetworkRequest request, const QByteArray& data);
+
+    // Whether a kFailLoading notification says the service's certificate was refused.
+    static bool certificateRefused(const platform::Notification& failure);
 
     // The bytes received so far; null outside a running transfer.
     std::optional<QByteArray> receivedData() const { return receivedData_; }
@@ -107,6 +119,7 @@ private:
     QPointer<QNetworkReply> reply_;
     QTimer deadline_;
     bool used_ = false;
+    bool certificateRefused_ = false;  // the transfer ended in a failed TLS handshake
     std::optional<QByteArray> receivedData_;
     std::optional<QVariantMap> userInfo_;
 };

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "parser/ParserSMS.h"
-#include "platform/base/Clock.h"
 #include "platform/Device.h"
-#include "platform/base/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/AnswerEnvelope.h"
 #include "service/ApplicationNotifications.h"
@@ -96,8 +96,10 @@ void BackupRestore::requestPage() {
     center.addObserver(this, ConnectionHandler::kFinishLoading, handler,
                        [this](const platform::Notification& n) { onAnswer(n); });
     center.addObserver(this, ConnectionHandler::kFailLoading, handler,
-                       [this](const platform::Notification&) {
-                           fail(Failure::Unreachable, QStringLiteral("连不上备份服务"));
+                       [this](const platform::Notification& n) {
+                           fail(Failure::Unreachable, ConnectionHandler::certificateRefused(n)
+                                                          ? QStringLiteral("备份服务的证书不受信任")
+                                                          : QStringLiteral("连不上备份服务"));
                        });
     handler->performConnection(
         AddressRequestGenerater::getListRecordsRequest(deviceId_, after_, kPageSize));

@@ -11,8 +11,8 @@ namespace {
 
 // The bytes a deal adds to an upload body: its upload form and a separating comma.
 qint64 uploadSize(const TuanData& deal) {
-    return qint64(deal.getDataDictionary().dump(-1, ' ', false,
-                                                nlohmann::ordered_json::error_handler_t::replace)
+    return qint64(deal.getDataDictionary()
+                      .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                       .size()) +
            1;
 }
@@ -76,7 +76,10 @@ void BatchUpload::sendNext() {
     center.addObserver(this, ConnectionHandler::kFinishLoading, handler,
                        [this, batch](const platform::Notification& n) { answered(batch, n); });
     center.addObserver(this, ConnectionHandler::kFailLoading, handler,
-                       [this](const platform::Notification&) { finish(Outcome::kNoService); });
+                       [this](const platform::Notification& n) {
+                           certificateRefused_ = ConnectionHandler::certificateRefused(n);
+                           finish(Outcome::kNoService);
+                       });
 }
 
 void BatchUpload::answered(const Batch& batch, const platform::Notification& notification) {

@@ -43,6 +43,8 @@ public:
     void start();
 
     Outcome outcome() const { return outcome_; }
+    // With kNoService: the transfer failed because the service's TLS certificate was refused.
+    bool certificateRefused() const { return certificateRefused_; }
     int sent() const { return sent_; }  // deals taken for the upload
     int transfers() const { return transfers_; }
     // The deals the service refused alone during this upload, in the order of refusal.
@@ -60,6 +62,7 @@ private:
 
     std::deque<Batch> queue_;
     Outcome outcome_ = Outcome::kRunning;
+    bool certificateRefused_ = false;
     int sent_ = 0;
     int transfers_ = 0;
     QList<TuanData*> refused_;

@@ -194,6 +194,14 @@ TEST_P(TlsTest, AnUnknownCaIsRefusedAndATrustedOneCarriesBackupAndRestore) {
     EXPECT_EQ(TuanData::getUnsynchronizedList().size(), 3);
     EXPECT_TRUE(database->deals().empty());
     EXPECT_TRUE(database->devices().empty());
+    {
+        // A restore says why: the certificate, not the network.
+        BackupRestore untrusted;
+        untrusted.start(platform::Device::uniqueIdentifier());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return untrusted.isFinished(); }));
+        EXPECT_EQ(untrusted.result().failure, BackupRestore::Failure::Unreachable);
+        EXPECT_EQ(untrusted.result().message, QStringLiteral("备份服务的证书不受信任"));
+    }
 
     trustTestCa();
     ASSERT_TRUE(uploadUnsynchronized());
@@ -371,6 +379,8 @@ TEST_P(TlsProcessTest, VidiCliBacksUpAndRestoresOverHttps) {
     const CliRun refused = cli(sync, false);
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(service)) << refused.err.toStdString();  // says which
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("TLS certificate was refused")))
+        << refused.err.toStdString();
     EXPECT_TRUE(database->deals().empty());
     const CliRun sent = cli(sync, true);
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();

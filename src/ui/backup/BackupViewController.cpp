@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/nav/CNavigationController.h"
-#include "ui/nav/ViewManager.h"
 #include "platform/Device.h"
 #include "platform/widgets/Pasteboard.h"
 #include "service/RecoveryCode.h"
@@ -14,9 +12,11 @@
 #include "store/BatchUpload.h"
 #include "store/TuanData.h"
 #include "ui/backup/RestoreViewController.h"
+#include "ui/nav/CNavigationController.h"
+#include "ui/nav/ViewManager.h"
+#include "util/GeneralTool.h"
 #include "util/widgets/CustomButton.h"
 #include "util/widgets/CustomizeControl.h"
-#include "util/GeneralTool.h"
 
 namespace {
 
@@ -117,10 +117,13 @@ void BackupViewController::backUpNow() {
     upload_ = new BatchUpload(waiting, BatchUpload::kMaxDeals, BatchUpload::kMaxBytes, this);
     connect(upload_, &BatchUpload::finished, this, [this] {
         const bool reached = upload_->outcome() == BatchUpload::Outcome::kDone;
+        const bool untrusted = upload_->certificateRefused();
         upload_->deleteLater();
         refresh();
         GeneralTool::showAlertViewWithTitle(reached ? QStringLiteral("备份完成")
-                                                    : QStringLiteral("连不上备份服务，稍后再试"));
+                                            : untrusted
+                                                ? QStringLiteral("备份服务的证书不受信任")
+                                                : QStringLiteral("连不上备份服务，稍后再试"));
     });
     upload_->start();
 }
