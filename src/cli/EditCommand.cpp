@@ -6,12 +6,11 @@
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "cli/DealLookup.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ProgramOptions.h"
 #include "store/DealActions.h"
-#include "store/DealSearch.h"
-#include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
 
 int runEditCommand(const QStringList& arguments) {
@@ -63,23 +62,12 @@ int runEditCommand(const QStringList& arguments) {
         err << "vidi-cli edit: nothing to change: give --expire, --shop or both\n";
         return 2;
     }
-    if (!cli::applyDataDir(parser)) return 2;
-    if (!cli::applyNow(parser)) return 2;
-    if (!cli::applyService(parser)) return 2;
-    const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);
+    const std::optional<std::chrono::seconds> timeout = cli::openStoreForChange(parser);
     if (!timeout) return 2;
-    SingletonMOContext::singletonManager();  // an unusable store ends here, before any work
-    cli::applyVerbose(parser);
-
-    DealSearchIndex index;
-    index.setDeals(TuanData::getTuanDataList());
-    const QList<TuanData*> found = index.filter(parser.positionalArguments().front());
-    if (found.size() != 1) {
-        err << "vidi-cli edit: " << found.size()
-            << " deals match; give words that find exactly one ('vidi-cli list --search')\n";
-        return 1;
-    }
-    const QString key = found.front()->tuanContent().value_or(QString());
+    const std::optional<QString> found =
+        cli::findOneDeal(parser.positionalArguments().front(), QStringLiteral("edit"));
+    if (!found) return 1;
+    const QString& key = *found;
     const DealActions::Change change = DealActions::correct(key, day, shop);
     if (change.result != DealActions::Result::kDone) {
         err << "vidi-cli edit: the store could not save the change\n";

@@ -7,12 +7,11 @@
 
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "cli/DealLookup.h"
 #include "cli/UploadWait.h"
 #include "service/AddressRequestGenerater.h"
 #include "service/ProgramOptions.h"
 #include "store/DealActions.h"
-#include "store/DealSearch.h"
-#include "store/SingletonMOContext.h"
 #include "store/TuanData.h"
 
 namespace {
@@ -120,23 +119,12 @@ int runSetCommand(const QStringList& arguments) {
                "--delete or --memo\n";
         return 2;
     }
-    if (!cli::applyDataDir(parser)) return 2;
-    if (!cli::applyNow(parser)) return 2;
-    if (!cli::applyService(parser)) return 2;
-    const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);
+    const std::optional<std::chrono::seconds> timeout = cli::openStoreForChange(parser);
     if (!timeout) return 2;
-    SingletonMOContext::singletonManager();  // an unusable store ends here, before any work
-    cli::applyVerbose(parser);
-
-    DealSearchIndex index;
-    index.setDeals(TuanData::getTuanDataList());
-    const QList<TuanData*> found = index.filter(parser.positionalArguments().front());
-    if (found.size() != 1) {
-        err << "vidi-cli set: " << found.size()
-            << " deals match; give words that find exactly one ('vidi-cli list --search')\n";
-        return 1;
-    }
-    const QString key = found.front()->tuanContent().value_or(QString());
+    const std::optional<QString> found =
+        cli::findOneDeal(parser.positionalArguments().front(), QStringLiteral("set"));
+    if (!found) return 1;
+    const QString& key = *found;
     QTextStream out(stdout);
     if (parser.isSet(memoOption)) {
         if (DealActions::setMemo(key, parser.value(memoOption)).result !=
