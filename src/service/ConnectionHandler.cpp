@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslError>
 
 #include "platform/Application.h"
 #include "platform/NotificationCenter.h"
@@ -18,6 +19,13 @@ QPointer<QNetworkAccessManager>& chosenManager() {
 QPointer<QNetworkAccessManager>& builtInManager() {
     static QPointer<QNetworkAccessManager> manager;
     return manager;
+}
+
+// Ends the built-in manager and its transfer thread while the QCoreApplication is still
+// whole: as the application's child it would end after the application's statics are gone,
+// and its thread's closing of TLS connections would then warn on standard error.
+void deleteBuiltInManager() {
+    delete builtInManager();
 }
 
 std::chrono::milliseconds& timeoutSetting() {
@@ -92,6 +100,7 @@ QNetworkAccessManager& ConnectionHandler::networkAccessManager() {
     if (chosenManager()) return *chosenManager();
     if (!builtInManager()) {
         builtInManager() = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine(deleteBuiltInManager);
     }
     return *builtInManager();
 }
@@ -139,6 +148,9 @@ void ConnectionHandler::start(QNetworkReply* reply) {
     connect(reply, &QNetworkReply::readyRead, this, &ConnectionHandler::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ConnectionHandler::onFinished);
     connect(reply, &QObject::destroyed, this, &ConnectionHandler::onReplyDestroyed);
+    // Certificate errors not ignored fail the handshake, and so the transfer.
+    connect(reply, &QNetworkReply::sslErrors, this,
+            [this](const QList<QSslError>& errors) { certificateRefused_ = !errors.isEmpty(); });
 }
 
 void ConnectionHandler::onReadyRead() {
@@ -157,7 +169,6 @@ void ConnectionHandler::onFinished() {
     reply->deleteLater();
     deadline_.stop();
     bool answered = serverAnswered(*reply);
-    certificateRefused_ = reply->error() == QNetworkReply::SslHandshakeFailedError;
     if (answered) {
         receivedData_->append(reply->read(kMaxAnswerBytes + 1 - receivedData_->size()));
         if (receivedData_->size() > kMaxAnswerBytes) {

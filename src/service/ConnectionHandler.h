@@ -55,8 +55,8 @@ public:
         "CONNECTION_HANDLER_INSTANCE"};                                     // QObject*: the handler
     static constexpr QLatin1String kRequest{"CONNECTION_HANDLER_REQUEST"};  // QNetworkRequest sent
     static constexpr QLatin1String kIdentifier{"CONNECTION_HANDLER_IDENTIFIER"};  // QVariant
-    // Payload key of kFailLoading: bool, true when the TLS handshake failed (the service's
-    // certificate is not trusted or not for its address); absent otherwise.
+    // Payload key of kFailLoading: bool, true when the service's TLS certificate was refused
+    // (expired, for another name, or from an unknown CA); absent otherwise.
     static constexpr QLatin1String kCertificateRefused{"CONNECTION_HANDLER_CERTIFICATE_REFUSED"};
     // The answer's HTTP status (int); in the payload of both kinds.
     static constexpr QLatin1String kStatusCode{"CONNECTION_HANDLER_STATUS_CODE"};
@@ -119,7 +119,7 @@ private:
     QPointer<QNetworkReply> reply_;
     QTimer deadline_;
     bool used_ = false;
-    bool certificateRefused_ = false;  // the transfer ended in a failed TLS handshake
+    bool certificateRefused_ = false;  // the service's certificate had errors
     std::optional<QByteArray> receivedData_;
     std::optional<QVariantMap> userInfo_;
 };

@@ -396,6 +396,34 @@ TEST_P(TlsProcessTest, VidiCliBacksUpAndRestoresOverHttps) {
     EXPECT_EQ(restored.out, QStringLiteral("added 2, updated 0, kept 0\n"));
 }
 
+TEST_P(TlsProcessTest, ARestoreSaysWhetherTheCertificateOrTheConnectionFailed) {
+    ServerProcess tlsServer;
+    ASSERT_TRUE(tlsServer.start(serverArguments(pki.serverKey())));
+    ServerProcess plainServer;
+    ASSERT_TRUE(plainServer.start({"--port", "0", "--db", database->location()}));
+    const QString code = platform::Device::uniqueIdentifier();
+    struct Case {
+        const char* name;
+        int port;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"certificate of an unknown CA", tlsServer.port(), "备份服务的证书不受信任"},
+        {"no TLS at that address", plainServer.port(), "连不上备份服务"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir newPhone;
+        const CliRun run = cli({"restore", code, "--data-dir", newPhone.path(), "--service",
+                                QStringLiteral("https://127.0.0.1:%1").arg(c.port), "--resources",
+                                resourcesFolder.path()},
+                               false);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(),
+                  "vidi-cli restore: " + std::string(c.message) + "; nothing was changed\n");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TlsTest, testing::Values(DatabaseLocation::Engine::SQLite),
                          engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, TlsProcessTest, testing::Values(DatabaseLocation::Engine::SQLite),
