@@ -58,6 +58,13 @@ std::optional<double> number(const QString& text, double low, double high) {
     return value;
 }
 
+// A whole number from low to high; null when the text is not one.
+std::optional<int> wholeNumber(const QString& text, int low, int high) {
+    const std::optional<double> value = number(text, low, high);
+    if (!value || *value != std::floor(*value)) return std::nullopt;
+    return int(*value);
+}
+
 // Two threads on a small machine, one per core on a big one, up to 16.
 int defaultWorkers() {
     return std::clamp(QThread::idealThreadCount(), 2, 16);
@@ -202,22 +209,22 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
 
     const QString workersText =
         setting(parser, workers, "VIDI_SERVER_WORKERS", QString::number(defaultWorkers()));
-    const std::optional<double> workerCount = number(workersText, 1, 256);
-    if (!workerCount || *workerCount != std::floor(*workerCount)) {
+    const std::optional<int> workerCount = wholeNumber(workersText, 1, 256);
+    if (!workerCount) {
         return fail(message,
                     QStringLiteral("--workers: a whole number from 1 to 256, not ") + workersText);
     }
-    service.workers = int(*workerCount);
+    service.workers = *workerCount;
     const QString connectionText =
         setting(parser, connections, "VIDI_SERVER_DB_CONNECTIONS",
                 QString::number(defaultDatabaseConnections()));
-    const std::optional<double> connectionCount = number(connectionText, 1, 256);
-    if (!connectionCount || *connectionCount != std::floor(*connectionCount)) {
+    const std::optional<int> connectionCount = wholeNumber(connectionText, 1, 256);
+    if (!connectionCount) {
         return fail(message,
                     QStringLiteral("--db-connections: a whole number from 1 to 256, not ") +
                         connectionText);
     }
-    service.databaseConnections = int(*connectionCount);
+    service.databaseConnections = *connectionCount;
     const QString waitText =
         setting(parser, groupWait, "VIDI_SERVER_GROUP_WAIT_MS", QStringLiteral("0"));
     const std::optional<double> wait = number(waitText, 0, 1000);
@@ -244,12 +251,12 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList& arguments, Server
     service.bodyTimeoutMs = qint64(std::llround(*body * 1000));
     const QString connectionsText =
         setting(parser, maxConnections, "VIDI_SERVER_MAX_CONNECTIONS", QStringLiteral("1000"));
-    const std::optional<double> openConnections = number(connectionsText, 1, 1 << 20);
-    if (!openConnections || *openConnections != std::floor(*openConnections)) {
+    const std::optional<int> openConnections = wholeNumber(connectionsText, 1, 1 << 20);
+    if (!openConnections) {
         return fail(message, QStringLiteral("--max-connections: a whole number from 1, not ") +
                                  connectionsText);
     }
-    service.maxConnections = int(*openConnections);
+    service.maxConnections = *openConnections;
 
     result.tlsCertificate = setting(parser, tlsCert, "VIDI_SERVER_TLS_CERT", QString());
     result.tlsKey = setting(parser, tlsKey, "VIDI_SERVER_TLS_KEY", QString());
