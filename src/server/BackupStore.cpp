@@ -495,14 +495,6 @@ BackupStore::Change BackupStore::changeState(const QString& sn, qint64 id, int s
 
 std::optional<std::vector<BackupStore::Record>> BackupStore::listDeals(const QString& sn,
                                                                        qint64 after, int limit) {
-    std::optional<std::vector<Record>> records = readDeals(sn, after, limit);
-    // After the query is gone: a lost connection is opened again without it.
-    if (!records) reconnectIfLost();
-    return records;
-}
-
-std::optional<std::vector<BackupStore::Record>> BackupStore::readDeals(const QString& sn,
-                                                                       qint64 after, int limit) {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.prepare(kListDeals)) {

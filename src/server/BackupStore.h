@@ -108,8 +108,8 @@ public:
 
     // Up to limit records of the device with this sn whose id is above after, in id order,
     // deleted ones (state 20000) left out. An unknown sn has none. Reads only: no device is
-    // made. Null when the database failed. The statement is prepared at each call, since a
-    // restore reads only a few pages.
+    // made. Null when the database failed; the caller then rolls its transaction back. The
+    // statement is prepared at each call, since a restore reads only a few pages.
     std::optional<std::vector<Record>> listDeals(const QString& sn, qint64 after, int limit);
 
     // The database's last error text (for the log).
@@ -124,7 +124,6 @@ private:
     bool checkIntegrity(const DatabaseLocation& location, QString* error);
     bool createOrUpdateSchema(const DatabaseLocation& location, QString* error, bool* refused);
     std::optional<qint64> deviceId(const Device& device, qint64 now);
-    std::optional<std::vector<Record>> readDeals(const QString& sn, qint64 after, int limit);
     bool fail(const QSqlQuery& query);
 
     // Device ids by sn: a device is never removed, so once its row is committed its id holds.
