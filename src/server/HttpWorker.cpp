@@ -410,15 +410,8 @@ void HttpWorker::process(Connection& connection) {
                 // An answer given at once may have ended the connection.
                 if (connections_.find(id) == connections_.end()) return;
                 break;
-            case HttpRequestParser::State::Failed: {
-                const ServiceRequest request = connection.parser.request();
-                connection.method = request.method;
-                connection.timer.start();
-                connection.phase = Connection::Phase::InService;
-                answer(connection,
-                       shared_.service->refuseEarly(request, connection.parser.failure()), true);
-                return;
-            }
+            case HttpRequestParser::State::Failed:
+                return refuseRequest(connection, connection.parser.failure());
             case HttpRequestParser::State::Incomplete:
                 break;
         }
@@ -545,12 +538,16 @@ void HttpWorker::checkDeadlines() {
             close(id);  // idle, or the client does not take its answer
             continue;
         }
-        const ServiceRequest request = connection.parser.request();
-        connection.method = request.method;
-        connection.timer.start();
-        connection.phase = Connection::Phase::InService;
-        answer(connection, shared_.service->refuseEarly(request, ErrorType::RequestTimeout), true);
+        refuseRequest(connection, ErrorType::RequestTimeout);
     }
+}
+
+void HttpWorker::refuseRequest(Connection& connection, ErrorType error) {
+    const ServiceRequest request = connection.parser.request();
+    connection.method = request.method;
+    connection.timer.start();
+    connection.phase = Connection::Phase::InService;
+    answer(connection, shared_.service->refuseEarly(request, error), true);
 }
 
 void HttpWorker::close(std::uint64_t id) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/ErrorType.h"
 #include "server/HttpRequestParser.h"
 #include "server/ServiceAnswer.h"
 
@@ -74,6 +75,8 @@ private:
     void readFrom(Connection& connection);
     void process(Connection& connection);
     void dispatch(Connection& connection);
+    // Answers the request read so far with error and closes the connection after it.
+    void refuseRequest(Connection& connection, ErrorType error);
     void answer(Connection& connection, const ServiceAnswer& answer, bool close);
     void flush(Connection& connection);
     void afterAnswer(Connection& connection);
