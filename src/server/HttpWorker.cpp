@@ -273,19 +273,16 @@ void HttpWorker::open(Connection& connection) {
 }
 
 void HttpWorker::refuseConnection(int fd) {
-    if (shared_.tls) {
-        // The answer would have to wait for a handshake; closing at once is the refusal.
-        ::close(fd);
-        logRequest(
-            "-", shared_.service->refuseEarly(ServiceRequest{}, ErrorType::TooManyConnections), 0);
-        return;
-    }
-    // The answer fits in the socket's empty send buffer, so it goes out without waiting.
     const ServiceAnswer answer =
         shared_.service->refuseEarly(ServiceRequest{}, ErrorType::TooManyConnections);
-    const QByteArray bytes = response(answer, true);
-    (void)!::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-    ::shutdown(fd, SHUT_WR);
+    // Over TLS the answer would have to wait for a handshake; closing at once is the refusal.
+    if (!shared_.tls) {
+        // The answer fits in the socket's empty send buffer, so it goes out without waiting.
+        const QByteArray bytes = response(answer, true);
+        (void)!::send(fd, bytes.constData(), std::size_t(bytes.size()),
+                      MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+    }
     ::close(fd);
     logRequest("-", answer, 0);
 }
