@@ -25,9 +25,7 @@ bool CommitQueue::start(const DatabaseLocation& location, const BackupStore::Opt
         std::future<bool> result = opened.get_future();
         threads_.emplace_back([this, &location, &options, &opened, error, refused] {
             BackupStore store;
-            bool refusedHere = false;
-            const bool ok = store.open(location, options, error, &refusedHere);
-            if (refused) *refused = refusedHere;
+            const bool ok = store.open(location, options, error, refused);
             opened.set_value(ok);
             if (ok) run(store);
         });
