@@ -158,14 +158,7 @@ bool HttpWorker::start() {
     epoll_event wake{};
     wake.events = EPOLLIN;
     wake.data.u64 = kWakeId;
-    // Every worker waits on the one listening socket; EPOLLEXCLUSIVE wakes one of them.
-    epoll_event listen{};
-    listen.events = EPOLLIN | EPOLLEXCLUSIVE;
-    listen.data.u64 = kListenId;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) != 0 ||
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, shared_.listenFd, &listen) != 0) {
-        return false;
-    }
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) != 0 || !watchListener()) return false;
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -201,10 +194,7 @@ void HttpWorker::run() {
         }
         const Clock::time_point now = Clock::now();
         if (acceptPaused_ && now >= acceptPausedUntil_) {
-            epoll_event listen{};
-            listen.events = EPOLLIN | EPOLLEXCLUSIVE;
-            listen.data.u64 = kListenId;
-            acceptPaused_ = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, shared_.listenFd, &listen) != 0;
+            acceptPaused_ = !watchListener();
             if (acceptPaused_) acceptPausedUntil_ = now + kAcceptRest;
         }
         if (now >= nextDeadlineCheck_) {
@@ -212,6 +202,14 @@ void HttpWorker::run() {
             nextDeadlineCheck_ = now + kDeadlineCheck;
         }
     }
+}
+
+bool HttpWorker::watchListener() {
+    // Every worker waits on the one listening socket; EPOLLEXCLUSIVE wakes one of them.
+    epoll_event listen{};
+    listen.events = EPOLLIN | EPOLLEXCLUSIVE;
+    listen.data.u64 = kListenId;
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, shared_.listenFd, &listen) == 0;
 }
 
 void HttpWorker::acceptConnections() {

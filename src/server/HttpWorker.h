@@ -68,6 +68,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run();
+    // Adds the listening socket to the worker's epoll; false when that failed.
+    bool watchListener();
     void acceptConnections();
     void refuseConnection(int fd);
     void handleEvent(std::uint64_t id, std::uint32_t events);
