@@ -169,13 +169,6 @@ bool fail(SchemaError* error, const QString& description, const QString& details
     return false;
 }
 
-// SQLITE_CORRUPT and its extended codes: SQLite met a damaged page.
-bool isCorruption(const QSqlError& sqlError) {
-    bool ok = false;
-    const int code = sqlError.nativeErrorCode().toInt(&ok);
-    return ok && code % 256 == 11;
-}
-
 bool failQuery(SchemaError* error, const QSqlQuery& query, const QSqlDatabase& db) {
     const QSqlError sqlError = query.lastError();
     fail(error, sqlError.text(),
@@ -241,6 +234,12 @@ bool checkDealColumns(QSqlDatabase& db, int version, SchemaError* error) {
 }
 
 }  // namespace
+
+bool isCorruption(const QSqlError& sqlError) {
+    bool ok = false;
+    const int code = sqlError.nativeErrorCode().toInt(&ok);
+    return ok && code % 256 == 11;  // SQLITE_CORRUPT and its extended codes
+}
 
 QString attributeColumnList() {
     QStringList names;
