@@ -67,10 +67,6 @@ FetchRequest everyDeal() {
         QStringLiteral("1 = 1"), {}, store::kColumnId, 0, [](const TuanData&) { return true; }, {}};
 }
 
-bool save() {
-    return TuanData::saveChangeToDB();
-}
-
 }  // namespace
 
 BackupRestore::BackupRestore(QObject* parent) : QObject(parent) {}
@@ -195,7 +191,7 @@ bool BackupRestore::applyStagedPages(std::unordered_set<const TuanData*>& matche
                                                          : result_.kept);
         }
         // A save a page keeps the unsaved changes, and the memory they hold, to one page.
-        if (!save()) return false;
+        if (!TuanData::saveChangeToDB()) return false;
     }
     return true;
 }
@@ -208,7 +204,7 @@ bool BackupRestore::applyLocalOnly(const std::unordered_set<const TuanData*>& ma
         if (step.values != local) write(step.values, *deal);
         if (deal->tuanState() != TuanData::kStateDeleted) ++result_.kept;
     }
-    return save();
+    return TuanData::saveChangeToDB();
 }
 
 void BackupRestore::fail(Failure failure, const QString& message) {

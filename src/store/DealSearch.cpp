@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "store/DealActions.h"
 #include "store/TuanData.h"
 
 namespace {
@@ -10,8 +11,6 @@ constexpr char16_t kFullWidthFirst = 0xFF01;  // "！"
 constexpr char16_t kFullWidthLast = 0xFF5E;   // "～"
 constexpr char16_t kFullWidthOffset = 0xFEE0;
 constexpr char16_t kIdeographicSpace = 0x3000;
-
-const QString kMemoPrefix = QStringLiteral("备注：");
 
 }  // namespace
 
@@ -37,7 +36,7 @@ QStringList terms(const QString& query) {
 
 QString searchText(const TuanData& deal) {
     QString memo = deal.comments().value_or(QString());
-    if (memo.startsWith(kMemoPrefix)) memo.remove(0, kMemoPrefix.size());
+    if (memo.startsWith(DealActions::kMemoPrefix)) memo.remove(0, DealActions::kMemoPrefix.size());
     return fold(deal.tuanWebsite().value_or(QString()) + u'\n' +
                 deal.tuanContent().value_or(QString()) + u'\n' + memo);
 }

@@ -394,10 +394,8 @@ bool SingletonMOContext::stepAll(QSqlQuery& query,
 bool SingletonMOContext::failedRead(const QSqlQuery& query) {
     const QSqlError error = query.lastError();
     readError_ = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric);
-    // A damaged page (SQLITE_CORRUPT and its extended codes) is never written over.
-    if (numeric && code % 256 == 11) damaged_ = true;
+    // A damaged page is never written over.
+    if (store::isCorruption(error)) damaged_ = true;
     platform::log(QStringLiteral("Error! The store cannot be read: %1 (SQLite code %2, store %3)%4")
                       .arg(readError_, error.nativeErrorCode(), db_.databaseName(),
                            damaged_ ? QStringLiteral("; nothing is written to it") : QString())

@@ -91,9 +91,9 @@ bool mergeGroup(QSqlQuery& query, const std::vector<DuplicateRow>& rows) {
     const bool changed = memo != survivor->comments || recordid != survivor->recordid;
     const bool synchronized = !changed && !unsynchronised;
 
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                      .arg(kTable, kColumnComments, kColumnRecordid, kColumnSynchronized,
-                           kColumnId));
+    query.prepare(
+        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+            .arg(kTable, kColumnComments, kColumnRecordid, kColumnSynchronized, kColumnId));
     query.addBindValue(memo ? QVariant(*memo) : QVariant());
     query.addBindValue(recordid ? QVariant(*recordid) : QVariant());
     query.addBindValue(synchronized ? 1 : 0);
@@ -114,8 +114,8 @@ bool createVersion2(QSqlQuery& query) {
     if (!query.exec(QStringLiteral("SELECT t.%2, t.%3, t.%4, t.%5, t.%6, t.%7 FROM %1 t JOIN "
                                    "(SELECT %7 FROM %1 WHERE %7 IS NOT NULL GROUP BY %7 "
                                    "HAVING count(*) > 1) d USING (%7) ORDER BY t.%7, t.%2")
-                        .arg(kTable, kColumnId, kColumnComments, kColumnRecordid,
-                             kColumnTuanState, kColumnSynchronized, kColumnTuanContent))) {
+                        .arg(kTable, kColumnId, kColumnComments, kColumnRecordid, kColumnTuanState,
+                             kColumnSynchronized, kColumnTuanContent))) {
         return false;
     }
     std::vector<std::vector<DuplicateRow>> groups;
@@ -167,13 +167,6 @@ static_assert(std::size(kMigrationSteps) == kSchemaVersion);
 bool fail(SchemaError* error, const QString& description, const QString& details) {
     *error = {description, details};
     return false;
-}
-
-// SQLITE_CORRUPT and its extended codes: SQLite met a damaged page.
-bool isCorruption(const QSqlError& sqlError) {
-    bool ok = false;
-    const int code = sqlError.nativeErrorCode().toInt(&ok);
-    return ok && code % 256 == 11;
 }
 
 bool failQuery(SchemaError* error, const QSqlQuery& query, const QSqlDatabase& db) {
@@ -242,6 +235,12 @@ bool checkDealColumns(QSqlDatabase& db, int version, SchemaError* error) {
 
 }  // namespace
 
+bool isCorruption(const QSqlError& sqlError) {
+    bool ok = false;
+    const int code = sqlError.nativeErrorCode().toInt(&ok);
+    return ok && code % 256 == 11;  // SQLITE_CORRUPT and its extended codes
+}
+
 QString attributeColumnList() {
     QStringList names;
     for (const QLatin1String column : kAttributeColumns) names << column;
@@ -266,16 +265,14 @@ bool checkIntegrity(QSqlDatabase& db, SchemaError* error) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // One read transaction: the version and the tables are read from the same state of the
 // file, even while another process creates the store. Ends (writing nothing) with end() or
 // at the end of its scope.
 class ReadSnapshot {
 public:
-    explicit ReadSnapshot(QSqlDatabase& db) : db_(db) { open_ = QSqlQuery(db_).exec(QStringLiteral("BEGIN")); }
+    explicit ReadSnapshot(QSqlDatabase& db) : db_(db) {
+        open_ = QSqlQuery(db_).exec(QStringLiteral("BEGIN"));
+    }
     ~ReadSnapshot() { end(); }
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 // The layout of the store file: one table for the entity "TuanData", one row per deal,
 // one column per attribute (NULL when the attribute is absent), and the schema version in
 // PRAGMA user_version. Every statement is built from these names; values are always bound.
@@ -47,6 +49,10 @@ inline constexpr QLatin1String kReminderColumnSentAt{"sentAt"};
 
 // "usedTime, recordid, ..., tuanContent" for SELECT and INSERT statements.
 QString attributeColumnList();
+
+// True when the error is SQLite meeting a damaged page (SQLITE_CORRUPT or one of its
+// extended codes).
+bool isCorruption(const QSqlError& sqlError);
 
 // Why a store file cannot be used: a short description and the details behind it.
 struct SchemaError {

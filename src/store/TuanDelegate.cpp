@@ -12,11 +12,11 @@
 #include "service/AddressRequestGenerater.h"
 #include "service/ApplicationNotifications.h"
 #include "service/ConnectionHandlerWithIdentifier.h"
+#include "service/GeneralToolNotification.h"
 #include "service/UploadAnswer.h"
 #include "store/BackupStatus.h"
 #include "store/TuanData.h"
 #include "util/GeneralTool.h"
-#include "service/GeneralToolNotification.h"
 
 namespace {
 

@@ -1,20 +1,11 @@
 // vidi-cli set, run as the user runs it against the loopback service: each deal menu change,
 // the memo, and the exit status of every failure.
 
-#include <QProcess>
-
 #include "SyncFixture.h"
 
 namespace {
 
 using testsupport::FixtureReply;
-using namespace std::chrono_literals;
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class SetCli : public SyncFixture {
 protected:
@@ -26,18 +17,11 @@ protected:
     // "vidi-cli set --data-dir DIR --service URL --now NOW ARGUMENTS", with the loop running.
     CliRun set(const QStringList& arguments, const QString& service = QString()) {
         reopen();  // let the other process have the store
-        QProcess process;
-        process.start(QStringLiteral(VIDI_CLI_PATH),
-                      QStringList{QStringLiteral("set"), QStringLiteral("--data-dir"),
-                                  dataDir.path(), QStringLiteral("--service"),
-                                  service.isNull() ? fixture.baseAddress() : service,
-                                  QStringLiteral("--now"), QString::number(kNow)}
-                          << arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        EXPECT_TRUE(
-            testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60s));
-        const CliRun run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                         QString::fromUtf8(process.readAllStandardError())};
+        const CliRun run = runCli(QStringList{QStringLiteral("set"), QStringLiteral("--data-dir"),
+                                              dataDir.path(), QStringLiteral("--service"),
+                                              service.isNull() ? fixture.baseAddress() : service,
+                                              QStringLiteral("--now"), QString::number(kNow)}
+                                  << arguments);
         reopen();  // read what the other process stored
         return run;
     }

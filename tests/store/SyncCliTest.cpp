@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "SyncFixture.h"
 #include "parser/ParserSMS.h"
@@ -14,25 +13,12 @@ namespace {
 
 using testsupport::FixtureReply;
 using testsupport::okWithIds;
-using namespace std::chrono_literals;
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class SyncCli : public SyncFixture {
 protected:
     CliRun run(const QStringList& arguments) {
         reopen();  // let the other process have the store
-        QProcess process;
-        process.start(QStringLiteral(VIDI_CLI_PATH), arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        EXPECT_TRUE(
-            testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60s));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runCli(arguments);
     }
 
     // "--data-dir DIR --service URL" plus the command word in front.

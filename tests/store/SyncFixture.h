@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QProcess>
 #include <QSysInfo>
 
 #include <chrono>
@@ -57,6 +58,23 @@ protected:
     }
 
     static TuanData* deal(const QString& key) { return TuanData::getTuanData(key); }
+
+    struct CliRun {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // Runs the built vidi-cli with the event loop going, so that the fixture answers it.
+    static CliRun runCli(const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(VIDI_CLI_PATH), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; },
+                                           std::chrono::seconds(60)));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
 
     testsupport::HttpFixture fixture;
     QNetworkAccessManager manager;
