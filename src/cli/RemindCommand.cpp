@@ -22,8 +22,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The desktop entry the notifications belong to (the packages' application id).
-const QString kApplicationId = QStringLiteral("org.vidi.vidi");
+// The desktop entry the notifications belong to (the packaging's VIDI_APP_ID).
+const QString kApplicationId = QStringLiteral(VIDI_APP_ID);
 
 QString endDay(const TuanData& deal) {
     return QDateTime::fromSecsSinceEpoch(deal.endDate().value_or(0))
