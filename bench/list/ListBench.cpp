@@ -89,18 +89,29 @@ void BM_FirstPaint1000Deals(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaint1000Deals)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// MVN_UPDATE_TABLE_VIEW_MAIN's reload with 10,000 deals, the store warm.
-void BM_Reload10000Deals(benchmark::State& state) {
+// Uses the data folder of 10,000 deals, made once for the benchmarks that share it.
+void use10000Deals() {
     static Store store(10000);
     store.use();
-    MivoraManagerAppDelegate delegate;
+}
+
+// The deal list of delegate once launched, or null (the benchmark marked failed) when it does
+// not hold the 10,000 deals.
+MailViewController* launchedList(MivoraManagerAppDelegate& delegate, benchmark::State& state) {
     delegate.processAfterLoginSuccessfully();
     QCoreApplication::processEvents();
     auto* list = qobject_cast<MailViewController*>(delegate.latest()->topViewController());
-    if (!list || list->mailArray().size() != 10000) {
-        state.SkipWithError("the list does not hold 10,000 deals");
-        return;
-    }
+    if (list && list->mailArray().size() == 10000) return list;
+    state.SkipWithError("the list does not hold 10,000 deals");
+    return nullptr;
+}
+
+// MVN_UPDATE_TABLE_VIEW_MAIN's reload with 10,000 deals, the store warm.
+void BM_Reload10000Deals(benchmark::State& state) {
+    use10000Deals();
+    MivoraManagerAppDelegate delegate;
+    MailViewController* list = launchedList(delegate, state);
+    if (!list) return;
     for (auto _ : state) {
         list->refreshViewData();
         list->repaint();
@@ -112,16 +123,10 @@ BENCHMARK(BM_Reload10000Deals)->Unit(benchmark::kMillisecond);
 // a repaint. The texts go through a typed word, a deleted one and the cleared field, so
 // the found rows range from a handful to all 10,000.
 void BM_SearchKeystroke10000Deals(benchmark::State& state) {
-    static Store store(10000);
-    store.use();
+    use10000Deals();
     MivoraManagerAppDelegate delegate;
-    delegate.processAfterLoginSuccessfully();
-    QCoreApplication::processEvents();
-    auto* list = qobject_cast<MailViewController*>(delegate.latest()->topViewController());
-    if (!list || list->mailArray().size() != 10000) {
-        state.SkipWithError("the list does not hold 10,000 deals");
-        return;
-    }
+    MailViewController* list = launchedList(delegate, state);
+    if (!list) return;
     const QStringList typed = {QStringLiteral("第"),     QStringLiteral("第1"),
                                QStringLiteral("第12"),   QStringLiteral("第123"),
                                QStringLiteral("第1234"), QStringLiteral("第123"),

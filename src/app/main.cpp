@@ -125,8 +125,9 @@ int main(int argc, char* argv[]) {
 
     MivoraManagerAppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
-    // Reminders while the app runs; a click on one brings the window up on its deal.
-    platform::DesktopNotifications notifications(QStringLiteral("org.vidi.vidi"));
+    // Reminders while the app runs; a click on one brings the window up on its deal. They
+    // name the desktop entry and icon the packaging installs (VIDI_APP_ID).
+    platform::DesktopNotifications notifications(QStringLiteral(VIDI_APP_ID));
     ReminderScheduler reminders(&notifications);
     QObject::connect(&reminders, &ReminderScheduler::dealActivated, &delegate,
                      [&delegate](const QString& key) { bringUpDeal(delegate, key); });

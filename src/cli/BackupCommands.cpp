@@ -31,28 +31,6 @@ namespace {
 // Restored, but some deals of this folder are not backed up yet (as "vidi-cli sync" says it).
 constexpr int kExitNotAllBackedUp = 3;
 
-// Parses the arguments of a command that takes at most maxArguments positional arguments;
-// an exit status when the command ends here (help, usage error).
-std::optional<int> parseOrExit(QCommandLineParser& parser, const QStringList& arguments,
-                               const QString& name, int maxArguments) {
-    parser.addHelpOption();
-    QTextStream err(stderr);
-    if (!parser.parse(arguments)) {
-        err << "vidi-cli " << name << ": " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (parser.positionalArguments().size() > maxArguments) {
-        err << "vidi-cli " << name << ": unexpected argument '"
-            << parser.positionalArguments().at(maxArguments) << "'\n";
-        return 2;
-    }
-    return std::nullopt;
-}
-
 QString localTime(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -76,7 +54,9 @@ int runBackupCommand(const QStringList& arguments) {
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Print the status as one JSON object."));
     parser.addOptions({jsonOption, ProgramOptions::dataDir(), ProgramOptions::service()});
-    if (const std::optional<int> exit = parseOrExit(parser, arguments, QStringLiteral("backup"), 0))
+    parser.addHelpOption();
+    if (const std::optional<int> exit =
+            cli::parseOrExit(parser, arguments, QStringLiteral("backup"), 0))
         return *exit;
     if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyService(parser)) return 2;
@@ -109,8 +89,9 @@ int runBackupCodeCommand(const QStringList& arguments) {
         "another data folder restores the backup there. Whoever has the code can read and "
         "change the backup: keep it to yourself."));
     parser.addOption(ProgramOptions::dataDir());
+    parser.addHelpOption();
     if (const std::optional<int> exit =
-            parseOrExit(parser, arguments, QStringLiteral("backup-code"), 0))
+            cli::parseOrExit(parser, arguments, QStringLiteral("backup-code"), 0))
         return *exit;
     if (!cli::applyDataDir(parser)) return 2;
     QTextStream(stdout) << RecoveryCode::grouped(platform::Device::uniqueIdentifier()) << '\n';
@@ -129,8 +110,9 @@ int runRestoreCommand(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("CODE"), QStringLiteral("the recovery code"));
     parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(),
                        ProgramOptions::service(), cli::timeoutOption(), cli::verboseOption()});
+    parser.addHelpOption();
     if (const std::optional<int> exit =
-            parseOrExit(parser, arguments, QStringLiteral("restore"), 1))
+            cli::parseOrExit(parser, arguments, QStringLiteral("restore"), 1))
         return *exit;
     QTextStream err(stderr);
     if (parser.positionalArguments().isEmpty()) {

@@ -16,6 +16,25 @@ QCommandLineOption nowOption() {
             QStringLiteral("SECONDS")};
 }
 
+std::optional<int> parseOrExit(QCommandLineParser& parser, const QStringList& arguments,
+                               const QString& name, int maxArguments) {
+    QTextStream err(stderr);
+    if (!parser.parse(arguments)) {
+        err << "vidi-cli " << name << ": " << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() > maxArguments) {
+        err << "vidi-cli " << name << ": unexpected argument '"
+            << parser.positionalArguments().at(maxArguments) << "'\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // Writes "vidi-cli[ COMMAND]: PROBLEM" when there is a problem; true when there is none.

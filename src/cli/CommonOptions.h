@@ -3,6 +3,9 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // How vidi-cli commands apply the options they take: the ones the app shares
 // (ProgramOptions: --data-dir, --resources, --service) and the command line's own --now.
@@ -11,6 +14,12 @@
 namespace cli {
 
 QCommandLineOption nowOption();  // --now SECONDS
+
+// Parses the arguments of the command `name`, which takes at most maxArguments positional
+// arguments (the parser has its help option already). The exit status when the command ends
+// here: 0 after printing the help, 2 after a usage error on stderr; null to go on.
+std::optional<int> parseOrExit(QCommandLineParser& parser, const QStringList& arguments,
+                               const QString& name, int maxArguments);
 
 // --data-dir, or VIDI_DATA_DIR (ProgramOptions::applyDataDir).
 bool applyDataDir(const QCommandLineParser& parser);

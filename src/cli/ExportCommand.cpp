@@ -39,20 +39,10 @@ int runExportCommand(const QStringList& arguments) {
         QStringLiteral("FILE"));
     parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
                        formatOption, outputOption});
+    if (const std::optional<int> exit =
+            cli::parseOrExit(parser, arguments, QStringLiteral("export"), 0))
+        return *exit;
     QTextStream err(stderr);
-    if (!parser.parse(arguments)) {
-        err << "vidi-cli export: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "vidi-cli export: unexpected argument '" << parser.positionalArguments().front()
-            << "'\n";
-        return 2;
-    }
     const QString format = parser.value(formatOption);
     if (format != u"ics" && format != u"csv" && format != u"json") {
         err << "vidi-cli export: --format must be ics, csv or json\n";

@@ -42,20 +42,10 @@ int runListCommand(const QStringList& arguments) {
                        "of TEXT (letter case and full or half width ignored)."),
         QStringLiteral("TEXT"));
     parser.addOptions({ProgramOptions::dataDir(), cli::nowOption(), jsonOption, searchOption});
+    if (const std::optional<int> exit =
+            cli::parseOrExit(parser, arguments, QStringLiteral("list"), 0))
+        return *exit;
     QTextStream err(stderr);
-    if (!parser.parse(arguments)) {
-        err << "vidi-cli list: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "vidi-cli list: unexpected argument '" << parser.positionalArguments().front()
-            << "'\n";
-        return 2;
-    }
     if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyNow(parser)) return 2;
 

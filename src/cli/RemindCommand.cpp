@@ -22,8 +22,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The desktop entry the notifications belong to (the packages' application id).
-const QString kApplicationId = QStringLiteral("org.vidi.vidi");
+// The desktop entry the notifications belong to (the packaging's VIDI_APP_ID).
+const QString kApplicationId = QStringLiteral(VIDI_APP_ID);
 
 QString endDay(const TuanData& deal) {
     return QDateTime::fromSecsSinceEpoch(deal.endDate().value_or(0))
@@ -101,20 +101,10 @@ int runRemindCommand(const QStringList& arguments) {
                                         QStringLiteral("Print a JSON array of objects."));
     parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::resources(), cli::nowOption(),
                        daysOption, notifyOption, jsonOption});
+    if (const std::optional<int> exit =
+            cli::parseOrExit(parser, arguments, QStringLiteral("remind"), 0))
+        return *exit;
     QTextStream err(stderr);
-    if (!parser.parse(arguments)) {
-        err << "vidi-cli remind: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "vidi-cli remind: unexpected argument '" << parser.positionalArguments().front()
-            << "'\n";
-        return 2;
-    }
     std::optional<QList<int>> days;
     if (parser.isSet(daysOption)) {
         days = ReminderThresholds::parse(parser.value(daysOption));

@@ -44,20 +44,10 @@ int runSyncCommand(const QStringList& arguments) {
     parser.addHelpOption();
     parser.addOptions({ProgramOptions::dataDir(), ProgramOptions::service(), cli::timeoutOption(),
                        cli::verboseOption()});
+    if (const std::optional<int> exit =
+            cli::parseOrExit(parser, arguments, QStringLiteral("sync"), 0))
+        return *exit;
     QTextStream err(stderr);
-    if (!parser.parse(arguments)) {
-        err << "vidi-cli sync: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "vidi-cli sync: unexpected argument '" << parser.positionalArguments().front()
-            << "'\n";
-        return 2;
-    }
     if (!cli::applyDataDir(parser)) return 2;
     if (!cli::applyService(parser)) return 2;
     const std::optional<std::chrono::seconds> timeout = cli::applyTimeout(parser);

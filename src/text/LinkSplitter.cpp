@@ -29,7 +29,8 @@ qsizetype findDigitBoundary(const QString& s, qsizetype from, bool isDigit) {
 }
 
 // Appends a plain piece as splitArrayByNumber leaves it: its digit-run cutting when that
-// has more than one segment, else the piece itself.
+// has more than one segment, else the piece itself (a text without a digit cuts into itself
+// alone, so that one-entry list is not built).
 void appendPlain(QList<DSStyleString>& segments, QString piece) {
     if (findDigitBoundary(piece, 0, true) >= 0) {
         QList<DSStyleString> cut = LinkSplitter::splitStringByNumber(piece);
@@ -77,15 +78,11 @@ QList<DSStyleString> LinkSplitter::splitArrayByNumber(const QList<DSStyleString>
     QList<DSStyleString> result;
     result.reserve(segments.size());
     for (const DSStyleString& segment : segments) {
-        // A text without a digit cuts into itself alone: skip building that one-entry list.
-        if (!segment.isUrl() && findDigitBoundary(segment.string(), 0, true) >= 0) {
-            const QList<DSStyleString> cut = splitStringByNumber(segment.string());
-            if (cut.size() > 1) {
-                result.append(cut);
-                continue;
-            }
+        if (segment.isUrl()) {
+            result.append(segment);
+        } else {
+            appendPlain(result, segment.string());
         }
-        result.append(segment);
     }
     return result;
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "DealScreenFixture.h"
+#include "DealListFixture.h"
 #include "app/DealFocus.h"
 #include "app/MivoraManagerAppDelegate.h"
 #include "platform/widgets/TableView.h"
@@ -12,12 +12,9 @@
 
 namespace {
 
-using testsupport::FixtureReply;
-
-class DealFocusTest : public DealScreenFixture {};
+class DealFocusTest : public DealListFixture {};
 
 TEST_F(DealFocusTest, ScrollsTheListToTheDealWithTheSearchEmptied) {
-    fixture.replyToAll(FixtureReply::answer(R"({"result":"ok"})"));
     // Thirty deals, the last far below the first screenful.
     QString last;
     for (int i = 0; i < 30; ++i) {

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "DealScreenFixture.h"
+#include "DealListFixture.h"
 #include "platform/widgets/ActionSheet.h"
 #include "platform/widgets/NavigationItem.h"
 #include "store/DealDictionary.h"
@@ -17,25 +17,17 @@
 
 namespace {
 
-using testsupport::FixtureReply;
-
-class ReminderSettingsTest : public DealScreenFixture {
+class ReminderSettingsTest : public DealListFixture {
 protected:
-    void SetUp() override {
-        DealScreenFixture::SetUp();
-        fixture.replyToAll(FixtureReply::answer(R"({"result":"ok"})"));
-    }
     void TearDown() override {
         ReminderSettingsViewController::setFileChooser({});
-        DealScreenFixture::TearDown();
+        DealListFixture::TearDown();
     }
 
     // The list in the window, then a click on its icon and "提醒设置" in the icon's menu; the
     // screen it opened.
     ReminderSettingsViewController* openFromList() {
-        auto* list = new MailViewController;
-        navigation = showWindow(list);
-        list->loadViewIfNeeded();
+        MailViewController* list = showList();
         auto* icon = qobject_cast<QAbstractButton*>(list->navigationItem()->leftItem());
         EXPECT_NE(icon, nullptr);
         if (!icon) return nullptr;
@@ -47,8 +39,6 @@ protected:
         EXPECT_TRUE(menus.last()->pressButtonWithTitle(QStringLiteral("提醒设置")));
         return qobject_cast<ReminderSettingsViewController*>(navigation->topViewController());
     }
-
-    CTabNavigationController* navigation = nullptr;
 };
 
 TEST_F(ReminderSettingsTest, KeepsTheDaysTypedAndRefusesOthers) {
@@ -99,9 +89,7 @@ TEST_F(ReminderSettingsTest, ExportsThePrivateCalendarWhereChosen) {
 }
 
 TEST_F(ReminderSettingsTest, TheIconMenuAlsoOpensTheBackupScreen) {
-    auto* list = new MailViewController;
-    navigation = showWindow(list);
-    list->loadViewIfNeeded();
+    MailViewController* list = showList();
     list->openIconMenu();
     const QList<platform::ActionSheet*> menus = platform::ActionSheet::visibleActionSheets();
     ASSERT_EQ(menus.size(), 1);

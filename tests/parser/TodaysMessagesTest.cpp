@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ParserFixture.h"
 #include "parser/ParserEngine.h"
 #include "parser/ParserSMS.h"
 #include "platform/base/Clock.h"
@@ -74,18 +75,6 @@ const Platform kPlatforms[] = {
 const char* const kDateForms[] = {
     "2027年1月31日", "2027-01-31", "2027/01/31", "2027.01.31", "27年1月31日", "1月31日", "20270131",
 };
-
-std::int64_t endOfDay(int year, int month, int day) {
-    std::tm local{};
-    local.tm_sec = 59;
-    local.tm_min = 59;
-    local.tm_hour = 23;
-    local.tm_mday = day;
-    local.tm_mon = month - 1;
-    local.tm_year = year - 1900;
-    local.tm_isdst = 0;
-    return std::mktime(&local);
-}
 
 std::string withDate(std::string message, const std::string& date) {
     message.replace(message.find("{DATE}"), 6, date);

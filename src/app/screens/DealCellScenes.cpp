@@ -1,24 +1,16 @@
 #include "app/screens/DealCellScenes.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-
-#include <nlohmann/json.hpp>
-
 #include "ui/nav/CNavigationController.h"
 #include "ui/nav/ViewManager.h"
+#include "app/screens/SampleDeals.h"
 #include "app/screens/ScreenshotStage.h"
-#include "parser/ParserSMS.h"
-#include "platform/base/Clock.h"
 #include "platform/widgets/ViewController.h"
-#include "store/DealDictionary.h"
 #include "store/TuanData.h"
 #include "ui/list/UserContentCell.h"
 
 namespace {
 
-// The shop and its icon come from the parser, as they do for a pasted message.
+// Stored as SampleDeals::add stores a message.
 struct SampleDeal {
     const char* text;
     int days;  // end date: today + days, 23:59:59
@@ -26,19 +18,10 @@ struct SampleDeal {
     const char* memo;
 };
 
-qint64 endOfDay(int days) {
-    const QDate day = QDateTime::fromSecsSinceEpoch(platform::Clock::now()).date().addDays(days);
-    return QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch();
-}
-
 TuanData* store(const SampleDeal& sample) {
     const QString text = QString::fromUtf8(sample.text);
     if (TuanData* deal = TuanData::getTuanData(text)) return deal;
-    nlohmann::ordered_json dictionary =
-        makeDealDictionary(ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
-    dictionary["valid"] = 0;
-    dictionary["expire"] = endOfDay(sample.days);
-    TuanData::addTuanData(dictionary);
+    SampleDeals::add(sample.text, sample.days, sample.memo);
     TuanData* deal = TuanData::getTuanData(text);
     if (deal) {
         deal->setTuanState(sample.state);

@@ -26,7 +26,6 @@ struct Sample {
     Then then;
 };
 
-// The shop and its icon come from the parser, as they do for a pasted message.
 const Sample kSamples[] = {
     {"您购买的俏江南双人精致午市套餐，美团券号：1234567890，密码：9876，有效期至2012年5月23日，"
      "请在有效期内使用。【美团网】",
@@ -63,15 +62,19 @@ void SampleDeals::seed() {
     for (const Sample& sample : kSamples) {
         const QString text = QString::fromUtf8(sample.text);
         if (TuanData::getTuanData(text)) continue;
-        nlohmann::ordered_json deal =
-            makeDealDictionary(ParserSMS::parse(sample.text), text, QString::fromUtf8(sample.memo));
-        deal["valid"] = 0;
-        deal["expire"] = endOfDay(sample.daysLeft);
-        TuanData::addTuanData(deal);
+        add(sample.text, sample.daysLeft, sample.memo);
         if (sample.then == Then::CancelReminder) TuanData::setReminder(text, true);
         if (sample.then == Then::Use) TuanData::markAsUsed(text, true);
         TuanData::markSynchronized(text);
     }
+}
+
+void SampleDeals::add(const char* text, int daysLeft, const char* memo) {
+    nlohmann::ordered_json deal = makeDealDictionary(
+        ParserSMS::parse(text), QString::fromUtf8(text), QString::fromUtf8(memo));
+    deal["valid"] = 0;
+    deal["expire"] = endOfDay(daysLeft);
+    TuanData::addTuanData(deal);
 }
 
 TuanData* SampleDeals::dealWithMemo() {

@@ -15,6 +15,10 @@ public:
     // Stores the deals in the current data folder (once) and sets the clock.
     static void seed();
 
+    // Stores a message as the import screen parses it (the shop and its icon from the
+    // parser), with the memo, ending at 23:59:59 daysLeft days after kNow (negative: past).
+    static void add(const char* text, int daysLeft, const char* memo);
+
     // The deal with a memo, for the memo screen.
     static TuanData* dealWithMemo();
     // A message for the import screen, not stored.
