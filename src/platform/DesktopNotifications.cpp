@@ -24,6 +24,10 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+QString noBusText(const QDBusConnection& bus) {
+    return QStringLiteral("no session bus: ") + bus.lastError().message();
+}
+
 }  // namespace
 
 DesktopNotifications::DesktopNotifications(const QString& applicationId, QDBusConnection bus,
@@ -37,12 +41,11 @@ DesktopNotifications::DesktopNotifications(const QString& applicationId, QDBusCo
 }
 
 bool DesktopNotifications::isAvailable(QString* error) const {
-    const QDBusConnection& bus = bus_;
-    if (!bus.isConnected()) {
-        setError(error, QStringLiteral("no session bus: ") + bus.lastError().message());
+    if (!bus_.isConnected()) {
+        setError(error, noBusText(bus_));
         return false;
     }
-    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kService);
+    const QDBusReply<bool> registered = bus_.interface()->isServiceRegistered(kService);
     if (!registered.isValid() || !registered.value()) {
         setError(error, QStringLiteral("no notification service on the session bus"));
         return false;
@@ -63,7 +66,7 @@ QDBusMessage DesktopNotifications::notifyCall(const QString& summary, const QStr
 std::optional<uint> DesktopNotifications::notify(const QString& summary, const QString& body,
                                                  const QString& tag, QString* error) {
     if (!bus_.isConnected()) {
-        setError(error, QStringLiteral("no session bus: ") + bus_.lastError().message());
+        setError(error, noBusText(bus_));
         return std::nullopt;
     }
     const QDBusReply<uint> reply =
@@ -79,7 +82,7 @@ std::optional<uint> DesktopNotifications::notify(const QString& summary, const Q
 void DesktopNotifications::notifyAsync(const QString& summary, const QString& body,
                                        const QString& tag, Done done) {
     if (!bus_.isConnected()) {
-        done(std::nullopt, QStringLiteral("no session bus: ") + bus_.lastError().message());
+        done(std::nullopt, noBusText(bus_));
         return;
     }
     const QDBusPendingCall pending =

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QUuid>
 
 #include "platform/base/Log.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 
 namespace platform {
 
@@ -34,10 +34,7 @@ CachedIdentifier& identifierCache() {
 }
 
 bool writeIdentifier(const QString& path, const QString& identifier) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-           file.write(identifier.toLatin1() + '\n') >= 0 && file.commit();
+    return writePrivateFile(path, identifier.toLatin1() + '\n');
 }
 
 }  // namespace

@@ -28,13 +28,6 @@ bool allDigits(QStringView text) {
     return std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
-// The number written by a run of ASCII digits (the caller has checked them).
-int number(QStringView digits) {
-    int value = 0;
-    for (QChar c : digits) value = value * 10 + (c.unicode() - u'0');
-    return value;
-}
-
 bool isRealDay(int month, int day, bool leapYear) {
     static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1) return false;
@@ -80,11 +73,11 @@ bool GeneralTool::verifyIdNumber(const QString& number_) {
     if (longForm && !allDigits(id.first(17))) return false;
     if (!regionCodes().contains(id.first(2).toString())) return false;
 
-    const int year = longForm ? number(id.sliced(6, 4)) : intValue(id.sliced(6, 2));
+    // On the long form's digits intValue() reads plainly the number they write.
+    const int year = intValue(id.sliced(6, longForm ? 4 : 2));
     const qsizetype monthAt = longForm ? 10 : 8;
-    const int month = longForm ? number(id.sliced(monthAt, 2)) : intValue(id.sliced(monthAt, 2));
-    const int day =
-        longForm ? number(id.sliced(monthAt + 2, 2)) : intValue(id.sliced(monthAt + 2, 2));
+    const int month = intValue(id.sliced(monthAt, 2));
+    const int day = intValue(id.sliced(monthAt + 2, 2));
     const bool leapYear =
         longForm ? (year % 400 == 0 || (year % 4 == 0 && year % 100 != 0)) : year % 4 == 0;
     if (!isRealDay(month, day, leapYear)) return false;

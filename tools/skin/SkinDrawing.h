@@ -74,7 +74,7 @@ Painter logo();
 Painter refreshArrow();  // points up
 Painter defaultShopIcon();
 // A site badge: colour with glyph on it in ink.
-Painter shopIcon(QColor colour, QColor ink, QString glyph);  // a coloured tile with a white glyph
+Painter shopIcon(QColor colour, QColor ink, QString glyph);
 
 // Fills `path` with `text` in the CJK sans face, scaled so its ink fits `box` and centred.
 void addCenteredText(QPainterPath& path, const QString& text, const QRectF& box, bool bold);

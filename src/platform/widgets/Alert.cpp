@@ -66,16 +66,16 @@ void Alert::show() {
     QBoxLayout* buttons =
         numberOfButtons() == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
     buttons->setSpacing(0);
+    const int firstOther = hasCancel_ ? 1 : 0;
     QList<int> order;
-    for (int index = hasCancel_ ? 1 : 0; index < numberOfButtons(); ++index) order.append(index);
+    for (int index = firstOther; index < numberOfButtons(); ++index) order.append(index);
     if (hasCancel_ && numberOfButtons() == 2) {
         order.prepend(0);
     } else if (hasCancel_) {
         order.append(0);
     }
     // Escape is the cancel button; Return the first other button, else the cancel button.
-    const int defaultIndex =
-        numberOfButtons() > (hasCancel_ ? 1 : 0) ? (hasCancel_ ? 1 : 0) : cancelButtonIndex();
+    const int defaultIndex = numberOfButtons() > firstOther ? firstOther : cancelButtonIndex();
     for (const int index : order) {
         auto* button = new QPushButton(buttonTitles_.at(index), box);
         if (index == cancelButtonIndex()) {

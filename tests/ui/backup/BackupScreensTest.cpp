@@ -9,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -28,6 +27,7 @@
 #include "store/TuanData.h"
 #include "support/EventLoopWait.h"
 #include "support/HttpFixture.h"
+#include "support/RootNavigation.h"
 #include "ui/backup/BackupViewController.h"
 #include "ui/backup/RestoreViewController.h"
 #include "util/GeneralTool.h"
@@ -47,17 +47,10 @@ protected:
         ConnectionHandler::setNetworkAccessManager(&manager);
         AddressRequestGenerater::setHostAddress(service.baseAddress());
 
-        ViewManager& views = ViewManager::singletonManager();
-        views.setTopNavView(nullptr);
-        views.setRootNavView(nullptr);
-        views.setFirstNavView(nullptr);
         window = std::make_unique<platform::Window>();
         root = new platform::ViewController;
-        nav = new CNavigationController(root, window.get());
-        CNavigationController::setNavTitle(root, QStringLiteral("vidi"));
-        (new QVBoxLayout(window.get()))->addWidget(nav);
-        window->show();
-        views.setTopNavView(nav);
+        nav = testsupport::showRootNavigation(window.get(), root);
+        ViewManager::singletonManager().setTopNavView(nav);
     }
 
     ~BackupScreensTest() override {

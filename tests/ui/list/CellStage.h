@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTime>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
@@ -19,7 +18,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/nav/CNavigationController.h"
-#include "ui/nav/ViewManager.h"
 #include "platform/base/Clock.h"
 #include "platform/widgets/Image.h"
 #include "platform/NotificationCenter.h"
@@ -33,6 +31,7 @@
 #include "store/TuanData.h"
 #include "support/HttpFixture.h"
 #include "support/LogCapture.h"
+#include "support/RootNavigation.h"
 #include "ui/list/RemoveMailDelegate.h"
 #include "ui/list/UserContentCell.h"
 #include "util/GeneralTool.h"
@@ -72,16 +71,9 @@ protected:
             this, MVN_UPDATE_TABLE_VIEW_MAIN, nullptr,
             [this](const platform::Notification& n) { updatePosters.push_back(n.object); });
 
-        ViewManager& views = ViewManager::singletonManager();
-        views.setTopNavView(nullptr);
-        views.setRootNavView(nullptr);
-        views.setFirstNavView(nullptr);
         window = std::make_unique<platform::Window>();
         root = new platform::ViewController;
-        nav = new CNavigationController(root, window.get());
-        CNavigationController::setNavTitle(root, QStringLiteral("vidi"));
-        (new QVBoxLayout(window.get()))->addWidget(nav);
-        window->show();
+        nav = testsupport::showRootNavigation(window.get(), root);
 
         cell = new UserContentCell(root);
         cell->setDelegate(&list);

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -15,12 +14,12 @@
 
 #include "RecordingBackend.h"
 #include "ui/nav/CNavigationController.h"
-#include "ui/nav/ViewManager.h"
 #include "platform/widgets/MessageComposer.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "service/AddressRequestGenerater.h"
 #include "support/LogCapture.h"
+#include "support/RootNavigation.h"
 #include "util/GeneralTool.h"
 
 // Keeps the web engine on this machine: every request it would make is written down and
@@ -46,10 +45,6 @@ public:
 class ShareStage : public testing::Test {
 protected:
     ShareStage() {
-        ViewManager& manager = ViewManager::singletonManager();
-        manager.setTopNavView(nullptr);
-        manager.setRootNavView(nullptr);
-        manager.setFirstNavView(nullptr);
         platform::MessageComposer::setBackend(nullptr);
         qunsetenv(platform::MessageComposer::kSmsCommandSetting);
         AddressRequestGenerater::setHostAddress(QStringLiteral("http://vidi.test:8080"));
@@ -57,10 +52,7 @@ protected:
 
         window = std::make_unique<platform::Window>();
         root = new platform::ViewController;
-        nav = new CNavigationController(root, window.get());
-        CNavigationController::setNavTitle(root, QStringLiteral("vidi"));
-        (new QVBoxLayout(window.get()))->addWidget(nav);
-        window->show();
+        nav = testsupport::showRootNavigation(window.get(), root);
     }
 
     ~ShareStage() override {
